@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace sluchovka {
+
+// The keyboard help card, shown modeless beside the main window.
+class frmHelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmHelp(QWidget *owner = nullptr);
+
+    QLabel *lblText = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *lblNahore = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *lblNum = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QPushButton *cmdOK = nullptr;
+};
+
+// The two help texts, lines joined by CR LF.
+QString helpNumberRowText();
+QString helpKeypadText();
+
+} // namespace sluchovka

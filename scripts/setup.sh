@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (only those missing), then configures and builds
+# into build/. Safe to run again: it builds incrementally.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
+  libbenchmark-dev
+  fonts-dejavu-core
+)
+if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then
+  read -r -a extra <<<"$SLUCHOVKA_EXTRA_PACKAGES"
+  packages+=("${extra[@]}")
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build_dir=${SLUCHOVKA_BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -G Ninja ${SLUCHOVKA_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build_dir" --parallel
