@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace sluchovka {
 
@@ -95,13 +96,30 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
-    void relayout();
+    // A picture at both resolutions; the painter picks the one matching its device.
+    struct Picture {
+        QPixmap normal;
+        QPixmap doubled;
+    };
 
+    void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
+    void send(std::int32_t message);
+    void relayout();
+    void refuse(const QString &text);
+    const QPixmap &pictureFor(const StaffImage &image, qreal devicePixelRatio) const;
+
+    std::array<Picture, 10> m_pictures;
     QColor m_backColor;
     std::vector<PrintedLine> m_printed;
     std::unique_ptr<MidiOutput> m_output;
+    std::unique_ptr<MidiOutput> m_nextOutput; // set while open, used from the next MidiOpen
 };
+
+// One of the staff's pictures by name ("staff", "treble", "cclef", "bass", "head", "ledger",
+// "sharp", "dblsharp", "flat", "dblflat", "natural"), at the resolution of devicePixelRatio (the
+// application's when 0): the double-size picture with its device pixel ratio 2 above ratio 1, so
+// it stays crisp on high-density screens. A null pixmap for an unknown name.
+QPixmap staffPicture(const QString &name, qreal devicePixelRatio = 0);
 
 // The note-on short message of a key: 0x91, key, velocity 100.
 constexpr std::int32_t noteOnMessage(std::uint8_t midiTon)

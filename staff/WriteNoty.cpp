@@ -1,0 +1,417 @@
+#include "staff/WriteNoty.h"
+
+#include "music/msgbox.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cstdlib>
+
+// The pictures are compiled into the static library; nothing references them by symbol, so the
+// linker would drop their registration without this explicit call.
+static void initStaffResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(staff);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace sluchovka {
+
+namespace {
+
+enum PictureIndex { Staff, Treble, CClef, Bass, Head, Ledger, Sharp, DblSharp, Flat, Natural };
+
+// Indexed by PictureIndex; "dblflat" is only for the main window's buttons.
+constexpr std::array<const char *, 10> kPictureNames{
+    "staff", "treble", "cclef", "bass", "head", "ledger", "sharp", "dblsharp", "flat", "natural"};
+
+const QString kMark = QStringLiteral("z");
+
+// Per clef index: the height of a note on the top line, the clef picture and its place relative
+// to the staff. Alto and tenor share the C clef, which the drawing moves; the resize puts it at
+// the alto place.
+struct ClefPlace {
+    int HorniLinka;
+    int image;
+    int dx;
+    int dy;
+};
+constexpr std::array<ClefPlace, 4> kClefs{{
+    {32, 0, 5, -18}, // treble
+    {26, 1, 2, 0},   // alto
+    {20, 2, 3, 1},   // bass
+    {24, 1, 2, -10}, // tenor
+}};
+
+QPixmap loadPicture(const QString &name, bool doubled)
+{
+    initStaffResources();
+    QPixmap picture(QStringLiteral(":/staff/images/%1%2.png").arg(name, doubled ? "@2x" : ""));
+    if (doubled)
+        picture.setDevicePixelRatio(2);
+    return picture;
+}
+
+void mark(StaffImage &image) { image.Tag = kMark; }
+
+} // namespace
+
+QPixmap staffPicture(const QString &name, qreal devicePixelRatio)
+{
+    const bool known = name == QLatin1String("dblflat")
+        || std::any_of(kPictureNames.begin(), kPictureNames.end(),
+                       [&](const char *n) { return name == QLatin1String(n); });
+    if (!known)
+        return {};
+    if (devicePixelRatio <= 0)
+        devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return loadPicture(name, devicePixelRatio > 1);
+}
+
+WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
+{
+    for (std::size_t k = 0; k < kPictureNames.size(); ++k) {
+        const QString name = QLatin1String(kPictureNames[k]);
+        m_pictures[k] = {loadPicture(name, false), loadPicture(name, true)};
+    }
+
+    auto setUp = [this](StaffImage &image, const QString &name, PictureIndex picture) {
+        image.name = name;
+        image.picture = &m_pictures[picture].normal;
+        image.Width = image.picture->width();
+        image.Height = image.picture->height();
+    };
+    // The extra instances of an image copy the picture and size of instance 0.
+    auto setUpAll = [&setUp](auto &images, const char *name, PictureIndex picture) {
+        setUp(images[0], QStringLiteral("%1(0)").arg(QLatin1String(name)), picture);
+        for (std::size_t i = 1; i < images.size(); ++i) {
+            images[i] = images[0];
+            images[i].name = QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+        }
+    };
+
+    setUp(imgOsnova, QStringLiteral("imgOsnova"), Staff);
+    imgOsnova.Visible = true;
+    setUp(imgKey[0], QStringLiteral("imgKey(0)"), Treble);
+    setUp(imgKey[1], QStringLiteral("imgKey(1)"), CClef);
+    setUp(imgKey[2], QStringLiteral("imgKey(2)"), Bass);
+    setUpAll(imgNota, "imgNota", Head);
+    setUpAll(imgLinka, "imgLinka", Ledger);
+    setUpAll(imgSharp, "imgSharp", Sharp);
+    setUpAll(imgDblSharp, "imgDblSharp", DblSharp);
+    setUpAll(imgBe, "imgBe", Flat);
+    setUpAll(imgOdrazka, "imgOdrazka", Natural);
+
+    Symboly = {&imgSharp[0], &imgDblSharp[0], &imgOdrazka[0], &imgSharp[1], &imgDblSharp[1],
+               &imgOdrazka[1], &imgKey[0],    &imgKey[1],     &imgKey[2],   &imgBe[0],
+               &imgBe[1],      &imgBe[2],     &imgBe[3],      &imgLinka[0], &imgLinka[1],
+               &imgLinka[2],   &imgLinka[3],  &imgLinka[4],   &imgLinka[5]};
+
+    m_backColor = palette().color(QPalette::Button);
+
+    // The interval's name is printed in a bold sans face with Czech letters, as tall as Arial at
+    // 15.75 points on a 96 dpi screen.
+    QFont textFont(QStringLiteral("Liberation Sans"));
+    textFont.setStyleHint(QFont::SansSerif);
+    textFont.setPixelSize(21);
+    textFont.setBold(true);
+    setFont(textFont);
+
+    tmrCasovac.setInterval(999);
+    tmrCasovac.setTimerType(Qt::PreciseTimer);
+    tmrCasovac.setSingleShot(false);
+    connect(&tmrCasovac, &QTimer::timeout, this, &WriteNoty::tmrCasovac_Timer);
+}
+
+WriteNoty::~WriteNoty()
+{
+    MidiClose();
+}
+
+void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2)
+{
+    soundSteps(Nota1, Nota2);
+
+    for (StaffImage *symbol : Symboly)
+        symbol->Tag.clear();
+
+    if (Key >= 0 && Key < static_cast<std::int16_t>(kClefs.size())) {
+        const ClefPlace &clef = kClefs[static_cast<std::size_t>(Key)];
+        StaffImage &image = imgKey[static_cast<std::size_t>(clef.image)];
+        mark(image);
+        if (&image == &imgKey[1]) {
+            image.Left = OsnovaX + clef.dx;
+            image.Top = OsnovaY + clef.dy;
+        }
+        HorniLinka = clef.HorniLinka;
+    } else {
+        HorniLinka = 0;
+    }
+
+    const std::array<const clsNota *, 2> notes{Nota1, Nota2};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const clsNota *nota = notes[i];
+        if (!nota || nota->Hide())
+            continue;
+        const int p = nota->AbsVyska();
+        if (p - HorniLinka > 7) {
+            refuse(QStringLiteral("Lituji, příliš vysoký tón."));
+            return;
+        }
+        if (HorniLinka - p > 15) {
+            refuse(QStringLiteral("Lituji, příliš nízký tón."));
+            return;
+        }
+
+        StaffImage &head = imgNota[i];
+        head.Top = OsnovaY + (HorniLinka - p) * 5 - 5;
+
+        // Ledger lines on every line position between the staff and the note; the refusals
+        // above keep this to three.
+        if (p >= HorniLinka + 2) {
+            for (int m = 1; m <= (p - HorniLinka) / 2; ++m) {
+                StaffImage &line = imgLinka[3 * i + static_cast<std::size_t>(m) - 1];
+                mark(line);
+                line.Top = OsnovaY - 10 * m;
+            }
+        } else if (p <= HorniLinka - 10) {
+            for (int m = 1; m <= (HorniLinka - p - 8) / 2; ++m) {
+                StaffImage &line = imgLinka[3 * i + static_cast<std::size_t>(m) - 1];
+                mark(line);
+                line.Top = OsnovaY + 40 + 10 * m;
+            }
+        }
+
+        // The second note on the first one's letter without an accidental cancels the first's
+        // accidental with as many naturals as it had; then it needs no accidental of its own.
+        if (i == 1 && Nota1 && Nota1->Nazev() == nota->Nazev() && Nota1->Posuvka() != 0
+            && nota->Posuvka() == 0) {
+            const int count = std::min(std::abs(static_cast<int>(Nota1->Posuvka())),
+                                       static_cast<int>(imgOdrazka.size()));
+            for (int m = 1; m <= count; ++m) {
+                StaffImage &natural = imgOdrazka[static_cast<std::size_t>(m) - 1];
+                mark(natural);
+                natural.Top = head.Top - 11;
+            }
+            continue;
+        }
+        switch (nota->Posuvka()) {
+        case 1:
+            mark(imgSharp[i]);
+            imgSharp[i].Top = head.Top - 8;
+            break;
+        case 2:
+            mark(imgDblSharp[i]);
+            imgDblSharp[i].Top = head.Top + 1;
+            break;
+        case -2:
+            mark(imgBe[2 * i + 1]);
+            imgBe[2 * i + 1].Top = head.Top - 12;
+            [[fallthrough]];
+        case -1:
+            mark(imgBe[2 * i]);
+            imgBe[2 * i].Top = head.Top - 12;
+            break;
+        default:
+            break;
+        }
+    }
+
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i])
+            imgNota[i].Visible = !notes[i]->Hide();
+    }
+    for (StaffImage *symbol : Symboly)
+        symbol->Visible = symbol->Tag == kMark;
+    update();
+}
+
+void WriteNoty::refuse(const QString &text)
+{
+    // Whatever this drawing moved before the refusal stays where it is; visibility stays as the
+    // previous drawing left it.
+    update();
+    MsgBox(text, mb::IconError, QStringLiteral("Sluchovka"));
+}
+
+QColor WriteNoty::BackColor() const
+{
+    return m_backColor;
+}
+
+void WriteNoty::setBackColor(const QColor &vNewValue)
+{
+    if (vNewValue == m_backColor)
+        return;
+    m_backColor = vNewValue;
+    update();
+}
+
+void WriteNoty::PrintText(const QString &Text)
+{
+    // Centred by the rounded widths; a text wider than the view starts left of its edge.
+    const int textWidth = fontMetrics().horizontalAdvance(Text);
+    m_printed.push_back({Text, (width() - textWidth) / 2, 3});
+    update();
+}
+
+void WriteNoty::ClearText()
+{
+    m_printed.clear();
+    update();
+}
+
+void WriteNoty::MidiOpen()
+{
+    if (MidiOpened)
+        return;
+    if (m_nextOutput)
+        m_output = std::move(m_nextOutput);
+    if (!m_output)
+        m_output = createDefaultMidiOutput();
+    MidiHandle = m_output ? m_output->open() : 0;
+    // Counts as open even if the device refused: the sends then fail quietly.
+    MidiOpened = true;
+}
+
+void WriteNoty::MidiClose()
+{
+    if (!MidiOpened)
+        return;
+    if (m_output)
+        m_output->close(MidiHandle);
+    MidiOpened = false;
+}
+
+void WriteNoty::setMidiOutput(std::unique_ptr<MidiOutput> output)
+{
+    if (MidiOpened)
+        m_nextOutput = std::move(output);
+    else
+        m_output = std::move(output);
+}
+
+void WriteNoty::send(std::int32_t message)
+{
+    if (m_output)
+        m_output->sendShortMessage(MidiHandle, static_cast<std::uint32_t>(message));
+}
+
+void WriteNoty::soundSteps(const clsNota *Nota1, const clsNota *Nota2)
+{
+    if (!MidiOpened) {
+        tmrCasovac.stop();
+        return;
+    }
+    if (Nota1 && !Nota1->Silent()) {
+        // Stopping here and starting below restarts the count: the second note follows this
+        // call by the full interval.
+        tmrCasovac.stop();
+        send(noteOnMessage(Nota1->MidiTon()));
+    }
+    if (!Nota2)
+        return;
+    if (Nota2->Silent()) {
+        PendingMsg = 0;
+        tmrCasovac.stop();
+    } else {
+        PendingMsg = noteOnMessage(Nota2->MidiTon());
+        // Enabling a running timer does not restart it (QTimer::start would).
+        if (!tmrCasovac.isActive())
+            tmrCasovac.start();
+    }
+}
+
+void WriteNoty::tmrCasovac_Timer()
+{
+    if (PendingMsg <= 0)
+        return;
+    send(PendingMsg);
+    tmrCasovac.stop();
+    PendingMsg = 0;
+}
+
+void WriteNoty::relayout()
+{
+    OsnovaX = (width() - StaffWidth) / 2;
+    if (OsnovaX < 0)
+        return;
+    OsnovaY = height() - 2 * StaffHeight;
+    if (OsnovaY < 0)
+        return;
+
+    imgOsnova.Left = OsnovaX;
+    imgOsnova.Top = OsnovaY;
+    imgNota[0].Left = OsnovaX + 80;
+    imgNota[1].Left = OsnovaX + 155;
+    for (std::size_t m = 0; m < 3; ++m) {
+        imgLinka[m].Left = OsnovaX + 77;
+        imgLinka[m + 3].Left = OsnovaX + 152;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int x = OsnovaX + (i == 0 ? 66 : 141);
+        imgSharp[i].Left = x;
+        imgDblSharp[i].Left = x;
+        imgBe[2 * i].Left = x;
+        imgBe[2 * i + 1].Left = x - 14;
+    }
+    imgOdrazka[0].Left = OsnovaX + 141;
+    imgOdrazka[1].Left = OsnovaX + 127;
+    for (std::size_t k = 0; k < imgKey.size(); ++k) {
+        imgKey[k].Left = OsnovaX + kClefs[k].dx;
+        imgKey[k].Top = OsnovaY + kClefs[k].dy;
+    }
+    update();
+}
+
+void WriteNoty::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+const QPixmap &WriteNoty::pictureFor(const StaffImage &image, qreal devicePixelRatio) const
+{
+    for (const Picture &picture : m_pictures) {
+        if (image.picture == &picture.normal)
+            return devicePixelRatio > 1 && !picture.doubled.isNull() ? picture.doubled
+                                                                     : picture.normal;
+    }
+    return *image.picture;
+}
+
+void WriteNoty::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_backColor);
+
+    // The painter's device, not the widget, decides the resolution: grabs and renders into
+    // images of another ratio get their own pictures.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    auto draw = [&](const StaffImage &image) {
+        if (image.Visible && image.picture)
+            painter.drawPixmap(QRect(image.Left, image.Top, image.Width, image.Height),
+                               pictureFor(image, ratio));
+    };
+    draw(imgOsnova);
+    for (const StaffImage *symbol : Symboly)
+        draw(*symbol);
+    for (const StaffImage &head : imgNota)
+        draw(head);
+
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::ButtonText));
+    const int ascent = painter.fontMetrics().ascent();
+    for (const PrintedLine &line : m_printed)
+        painter.drawText(QPoint(line.x, line.y + ascent), line.text);
+}
+
+} // namespace sluchovka
