@@ -21,6 +21,7 @@ public:
 
 protected:
     void reject() override; // Esc does not leave the dialog
+    void showEvent(QShowEvent *event) override; // centred on the screen
 };
 
 } // namespace sluchovka

@@ -22,6 +22,9 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     QPushButton *cmdOK = nullptr;
+
+protected:
+    void reject() override; // Esc hides the card, as Pokračovat does
 };
 
 // The two help texts, lines joined by CR LF.

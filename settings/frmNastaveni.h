@@ -48,6 +48,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override; // Esc
+    void showEvent(QShowEvent *event) override; // centred on the screen
 
 private:
     void chkOmezeni_Click(int index);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace sluchovka {
@@ -55,6 +56,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override; // Esc
+    void showEvent(QShowEvent *event) override; // centred on the screen
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,0 +1,219 @@
+#include "settings/frmNastaveni.h"
+
+#include "music/msgbox.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace sluchovka {
+
+namespace {
+
+struct BoxRow {
+    const char *caption;
+    bool initially;
+    int left, top;
+};
+
+// Index order is the interval index 0 (prima) .. 9 (decima).
+constexpr BoxRow intervalRows[10] = {
+    {"&Primy", false, 16, 24},    {"Sekun&dy", true, 16, 48},  {"Ter&cie", true, 16, 72},
+    {"&Kvarty", true, 16, 96},    {"K&vinty", true, 16, 120},  {"Se&xty", true, 128, 24},
+    {"Septi&my", true, 128, 48},  {"&Oktávy", true, 128, 72},  {"&Nóny", false, 128, 96},
+    {"Dec&imy", false, 128, 120},
+};
+
+// Index order is the clef index; on screen the tenor box stands above the bass box.
+constexpr BoxRow keyRows[4] = {
+    {"&Houslový", true, 16, 24},
+    {"&Altový", false, 16, 48},
+    {"&Basový", false, 16, 96},
+    {"T&enorový", false, 16, 72},
+};
+
+constexpr BoxRow omezeniRows[4] = {
+    {"Testovat jen intervaly vyskytující se v du&rové stupnici", true, 16, 24},
+    {"Nepoužívat dvojité posuvk&y", true, 16, 48},
+    {"Nepo&užívat posuvky", false, 16, 72},
+    {"Testovat jen ná&zvy intervalů", false, 16, 96},
+};
+
+constexpr BoxRow smerRows[3] = {
+    {"&Stoupající i klesající", true, 16, 24},
+    {"&Jen stoupající", false, 16, 48},
+    {"Jen k&lesající", false, 16, 72},
+};
+
+constexpr int rowHeight = 17;
+
+QGroupBox *makeFrame(QWidget *parent, const char *title, int left, int top, int w, int h)
+{
+    auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
+    frame->setGeometry(left, top, w, h);
+    return frame;
+}
+
+// A box reaches to the next column of its frame, or to the frame's edge less a small margin.
+template <typename Button, std::size_t N>
+void makeRows(std::array<Button *, N> &buttons, const BoxRow (&rows)[N], QGroupBox *frame)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const BoxRow &row = rows[i];
+        int right = frame->width() - 8;
+        for (const BoxRow &other : rows)
+            if (other.left > row.left)
+                right = std::min(right, other.left - 8);
+        buttons[i] = new Button(QString::fromUtf8(row.caption), frame);
+        buttons[i]->setChecked(row.initially);
+        buttons[i]->setGeometry(row.left, row.top, right - row.left, rowHeight);
+    }
+}
+
+} // namespace
+
+frmNastaveni::frmNastaveni(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Nastavení rozsahu testování"));
+    QFont dialogFont = font();
+    dialogFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                            QStringLiteral("DejaVu Sans")});
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    // The client area is the size the controls were laid out in.
+    setFixedSize(475, 387);
+
+    // Creation order is the Tab order: intervals, direction, restrictions, clefs, buttons.
+    Frame1 = makeFrame(this, "Testovat tyto intervaly", 16, 16, 209, 153);
+    makeRows(chkInterval, intervalRows, Frame1);
+    Frame4 = makeFrame(this, "Směr intervalů", 248, 16, 209, 153);
+    makeRows(optSmer, smerRows, Frame4);
+    Frame3 = makeFrame(this, "Omezení rozsahu testování", 16, 192, 305, 129);
+    makeRows(chkOmezeni, omezeniRows, Frame3);
+    Frame2 = makeFrame(this, "Používat tyto klíče", 344, 192, 113, 129);
+    makeRows(chkKeys, keyRows, Frame2);
+    // Tenor sits above bass on screen, so Tab should visit it first.
+    setTabOrder(chkKeys[1], chkKeys[3]);
+    setTabOrder(chkKeys[3], chkKeys[2]);
+
+    cmdOK = new QPushButton(QStringLiteral("Pokračovat"), this);
+    cmdOK->setGeometry(128, 344, 97, 25);
+    cmdOK->setDefault(true);
+    cmdStorno = new QPushButton(QStringLiteral("Storno"), this);
+    cmdStorno->setGeometry(248, 344, 97, 25);
+    cmdStorno->setAutoDefault(false);
+
+    // toggled, not clicked: RestoreValues changes the boxes from code, and the nesting must be
+    // kept then as well. A change made by the cascade runs it again for that box.
+    for (int j = 0; j < 4; ++j)
+        connect(chkOmezeni[j], &QCheckBox::toggled, this, [this, j] { chkOmezeni_Click(j); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmNastaveni::cmdOK_Click);
+    connect(cmdStorno, &QPushButton::clicked, this, &frmNastaveni::cmdStorno_Click);
+
+    SaveValues();
+}
+
+void frmNastaveni::SaveValues()
+{
+    for (std::size_t i = 0; i < chkInterval.size(); ++i)
+        SavedInterval[i] = chkInterval[i]->isChecked();
+    for (std::size_t k = 0; k < chkKeys.size(); ++k)
+        SavedKeys[k] = chkKeys[k]->isChecked();
+    for (std::size_t j = 0; j < chkOmezeni.size(); ++j)
+        SavedOmezeni[j] = chkOmezeni[j]->isChecked();
+    for (std::size_t s = 0; s < optSmer.size(); ++s)
+        if (optSmer[s]->isChecked())
+            SavedSmer = static_cast<int>(s);
+}
+
+void frmNastaveni::RestoreValues()
+{
+    for (std::size_t i = 0; i < chkInterval.size(); ++i)
+        chkInterval[i]->setChecked(SavedInterval[i]);
+    for (std::size_t k = 0; k < chkKeys.size(); ++k)
+        chkKeys[k]->setChecked(SavedKeys[k]);
+    // Set from 0 upwards: with a nested snapshot the cascade then ends exactly on it.
+    for (std::size_t j = 0; j < chkOmezeni.size(); ++j)
+        chkOmezeni[j]->setChecked(SavedOmezeni[j]);
+    if (SavedSmer >= 0 && SavedSmer < static_cast<int>(optSmer.size()))
+        optSmer[static_cast<std::size_t>(SavedSmer)]->setChecked(true);
+}
+
+bool frmNastaveni::ValidateChoice()
+{
+    static const QString title = QStringLiteral("Nevhodná akce uživatele");
+    constexpr int style = mb::IconInformation | mb::IconError;
+
+    const auto anyTicked = [](const auto &boxes) {
+        for (const QCheckBox *box : boxes)
+            if (box->isChecked())
+                return true;
+        return false;
+    };
+    if (!anyTicked(chkInterval)) {
+        MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů."), style, title);
+        return false;
+    }
+    if (!anyTicked(chkKeys)) {
+        MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden klíč."), style, title);
+        return false;
+    }
+    return true;
+}
+
+void frmNastaveni::cmdOK_Click()
+{
+    SaveValues();
+    Tag = QStringLiteral("OK");
+    setResult(QDialog::Accepted);
+    hide();
+}
+
+void frmNastaveni::cmdStorno_Click()
+{
+    RestoreValues();
+    Tag = QStringLiteral("Storno");
+    setResult(QDialog::Rejected);
+    hide();
+}
+
+void frmNastaveni::closeEvent(QCloseEvent *event)
+{
+    // Only the student's own closing (close box, Alt+F4) comes from the window system; when the
+    // program closes its windows on the way out, the dialog simply goes.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (ValidateChoice())
+        cmdStorno_Click();
+}
+
+void frmNastaveni::reject()
+{
+    cmdStorno_Click();
+}
+
+void frmNastaveni::showEvent(QShowEvent *event)
+{
+    if (const QScreen *where = screen())
+        move(where->availableGeometry().center() - (frameGeometry().center() - pos()));
+    QDialog::showEvent(event);
+}
+
+void frmNastaveni::chkOmezeni_Click(int index)
+{
+    if (chkOmezeni[index]->isChecked()) {
+        for (int j = index - 1; j >= 0; --j)
+            chkOmezeni[j]->setChecked(true);
+    } else {
+        for (int j = index + 1; j < 4; ++j)
+            chkOmezeni[j]->setChecked(false);
+    }
+}
+
+} // namespace sluchovka

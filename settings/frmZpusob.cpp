@@ -1,0 +1,324 @@
+#include "settings/frmZpusob.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QLocale>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sluchovka {
+
+namespace {
+
+constexpr int maxSeconds = 600;
+
+// Half-way cases go to the even neighbour; values this large are whole numbers already.
+double roundHalfEvenReal(double v)
+{
+    if (!std::isfinite(v))
+        return v;
+    const double nearest = std::round(v); // half away from zero
+    if (std::fabs(v - std::trunc(v)) == 0.5)
+        return 2.0 * std::round(v / 2.0);
+    return nearest;
+}
+
+// The three boxes of the time frame: the limit, the pause after a right and after a wrong answer.
+struct LimitRow {
+    const char *text;
+    int top;
+    const char *caption; // the label in front of the box; the limit box has its option instead
+    int captionWidth;
+};
+
+constexpr LimitRow limitRows[3] = {
+    {"5", 48, nullptr, 0},
+    {"1", 80, "P&rodleva po správné odpovědi:", 153},
+    {"2", 104, "Prodleva po chy&bě:", 129},
+};
+
+QRadioButton *makeOption(QWidget *parent, const char *caption, int left, int top, int width)
+{
+    auto *option = new QRadioButton(QString::fromUtf8(caption), parent);
+    option->setGeometry(left, top, width, 17);
+    return option;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const char *title, int left, int top, int w, int h)
+{
+    auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
+    frame->setGeometry(left, top, w, h);
+    return frame;
+}
+
+} // namespace
+
+std::optional<double> parseLimitNumber(const QString &text)
+{
+    // ASCII digits with an optional leading sign and at most one decimal point or Czech decimal
+    // comma. The separator may stand first (".5") or last ("5."): "5." is what the box holds
+    // halfway through typing "5.5", and emptying it there would make decimals impossible to
+    // type. Spaces, exponents, hex, "nan", "inf" and other scripts' digits are no numbers.
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(
+        QStringLiteral("[+-]?(?:[0-9]+(?:[.,][0-9]*)?|[.,][0-9]+)")));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+
+    QString plain = text;
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (ok)
+        return value;
+    // Only a run of digits too long for a double gets here. What matters is whether its whole
+    // part is zero (the number is tiny) or not (it is far above any limit).
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    const QString whole = plain.left(point < 0 ? plain.size() : point);
+    const bool zeroWhole = std::all_of(whole.begin(), whole.end(), [](QChar c) {
+        return c == QLatin1Char('0') || c == QLatin1Char('+') || c == QLatin1Char('-');
+    });
+    const double sign = plain.startsWith(QLatin1Char('-')) ? -1.0 : 1.0;
+    return zeroWhole ? sign * 0.0 : sign * std::numeric_limits<double>::infinity();
+}
+
+long long roundHalfEven(double v)
+{
+    const double n = roundHalfEvenReal(v);
+    if (std::isnan(n))
+        return 0;
+    constexpr double limit = 9.0e18; // inside long long, with room to spare
+    if (n >= limit)
+        return std::numeric_limits<long long>::max();
+    if (n <= -limit)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(n);
+}
+
+QString secondsWord(double v)
+{
+    static const QString sekunda = QStringLiteral("sekunda");
+    static const QString sekundy = QStringLiteral("sekundy");
+    static const QString sekund = QStringLiteral("sekund");
+
+    // Kept in doubles throughout, so that no value, however large, overflows an integer.
+    const double r = std::fmod(roundHalfEvenReal(v), 10.0); // carries the sign of n
+    QString word;
+    if (r == 1)
+        word = v == 11 ? sekund : sekunda;
+    else if (r == 2 || r == 3 || r == 4)
+        word = v > 11 && v < 15 ? sekund : sekundy;
+    else
+        word = sekund;
+    // The correction only matters for fractions: 11.5 and 12.3 round to 12 yet take "sekundy".
+    if (r == 1 && v != 11)
+        word = sekunda;
+    else if (r == 2 && v != 12)
+        word = sekundy;
+    return word;
+}
+
+frmZpusob::frmZpusob(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Nastavení způsobu testování"));
+    QFont dialogFont = font();
+    dialogFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                            QStringLiteral("DejaVu Sans")});
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    // The client area is the size the controls were laid out in.
+    setFixedSize(499, 260);
+
+    Frame1 = makeFrame(this, "Časový průběh", 16, 16, 273, 177);
+    optCas[0] = makeOption(Frame1, "&Odpovědi nejsou limitovány", 16, 24, 225);
+    optCas[1] = makeOption(Frame1, "Č&asový limit odpovědi je:", 16, 48, 145);
+    optCas[0]->setChecked(true);
+    for (int i = 0; i < 3; ++i) {
+        const LimitRow &row = limitRows[i];
+        txtLimit[i] = new QLineEdit(Frame1);
+        txtLimit[i]->setGeometry(168, row.top, 41, 19);
+        txtLimit[i]->installEventFilter(this);
+        lblSekundy[i] = new QLabel(Frame1);
+        lblSekundy[i]->move(216, row.top);
+        if (row.caption) {
+            auto *caption = new QLabel(QString::fromUtf8(row.caption), Frame1);
+            caption->setGeometry(16, row.top, row.captionWidth, 17);
+            caption->setBuddy(txtLimit[i]);
+            (i == 1 ? Label1 : Label2) = caption;
+        }
+    }
+
+    // A child of the window, not of the frame, though it stands inside the frame's area.
+    chkZvuk = new QCheckBox(QStringLiteral("&Zapnout zvuk"), this);
+    chkZvuk->setGeometry(32, 160, 97, 17);
+
+    Frame2 = makeFrame(this, "Způsob testování", 304, 16, 177, 81);
+    optZpusob[0] = makeOption(Frame2, "&Poznávat intervaly", 16, 24, 153);
+    optZpusob[1] = makeOption(Frame2, "&Vytvářet intervaly", 16, 48, 153);
+    optZpusob[0]->setChecked(true);
+
+    fraZkratka = makeFrame(this, "Označení intervalů při zadání", 304, 112, 177, 81);
+    optZkratka[0] = makeOption(fraZkratka, "Úpl&né", 16, 24, 153);
+    optZkratka[1] = makeOption(fraZkratka, "Z&kratkovité", 16, 48, 153);
+    optZkratka[1]->setChecked(true);
+
+    cmdOK = new QPushButton(QStringLiteral("Pokračovat"), this);
+    cmdOK->setGeometry(112, 216, 89, 25);
+    cmdOK->setDefault(true);
+    cmdStorno = new QPushButton(QStringLiteral("Storno"), this);
+    cmdStorno->setGeometry(304, 216, 81, 25);
+    cmdStorno->setAutoDefault(false);
+
+    // toggled rather than clicked: RestoreValues selects options from code and the lock of the
+    // limit box and the label-style frame must follow then too.
+    connect(optCas[1], &QRadioButton::toggled, this, &frmZpusob::optCas_Click);
+    connect(optZpusob[1], &QRadioButton::toggled, this, &frmZpusob::EnableZkratka);
+    for (int i = 0; i < 3; ++i)
+        connect(txtLimit[i], &QLineEdit::textChanged, this, [this, i] { txtLimit_Change(i); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmZpusob::cmdOK_Click);
+    connect(cmdStorno, &QPushButton::clicked, this, &frmZpusob::cmdStorno_Click);
+
+    optCas_Click();
+    EnableZkratka(false);
+    for (int i = 0; i < 3; ++i)
+        txtLimit[i]->setText(QString::fromLatin1(limitRows[i].text));
+}
+
+void frmZpusob::SaveValues()
+{
+    SavedCas = optCas[1]->isChecked();
+    SavedZpusob = optZpusob[1]->isChecked();
+    for (int i = 0; i < 3; ++i) {
+        int value = limitValue(i);
+        if (value < 1) {
+            txtLimit[i]->setText(QStringLiteral("1"));
+            value = 1;
+        }
+        // The text rule keeps a box at 600 at most; the bound only guards the narrow type.
+        SavedLimit[i] = static_cast<std::int16_t>(std::min(value, maxSeconds));
+    }
+    SavedZvuk = chkZvuk->isChecked();
+    SavedZkratka = optZkratka[1]->isChecked();
+}
+
+void frmZpusob::RestoreValues()
+{
+    optCas[SavedCas ? 1 : 0]->setChecked(true);
+    optZpusob[SavedZpusob ? 1 : 0]->setChecked(true);
+    for (int i = 0; i < 3; ++i)
+        txtLimit[i]->setText(QString::number(SavedLimit[i]));
+    chkZvuk->setChecked(SavedZvuk);
+    optZkratka[SavedZkratka ? 1 : 0]->setChecked(true);
+}
+
+void frmZpusob::EnableZkratka(bool on)
+{
+    optZkratka[0]->setEnabled(on);
+    optZkratka[1]->setEnabled(on);
+    fraZkratka->setEnabled(on);
+}
+
+void frmZpusob::cmdOK_Click()
+{
+    SaveValues();
+    setResult(QDialog::Accepted);
+    hide();
+}
+
+void frmZpusob::cmdStorno_Click()
+{
+    RestoreValues();
+    setResult(QDialog::Rejected);
+    hide();
+}
+
+int frmZpusob::limitValue(int i) const
+{
+    const std::optional<double> v = parseLimitNumber(txtLimit[i]->text());
+    if (!v)
+        return 0;
+    return static_cast<int>(std::clamp<long long>(roundHalfEven(*v),
+                                                  std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+void frmZpusob::closeEvent(QCloseEvent *event)
+{
+    // Only the student's own closing (close box, Alt+F4) comes from the window system; when the
+    // program closes its windows on the way out, the dialog simply goes.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    cmdStorno_Click();
+}
+
+void frmZpusob::reject()
+{
+    cmdStorno_Click();
+}
+
+void frmZpusob::showEvent(QShowEvent *event)
+{
+    if (const QScreen *where = screen())
+        move(where->availableGeometry().center() - (frameGeometry().center() - pos()));
+    QDialog::showEvent(event);
+}
+
+bool frmZpusob::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (QLineEdit *box : txtLimit) {
+            if (watched != box)
+                continue;
+            box->selectAll();
+            // A mouse click places the caret after the focus has arrived; select again once
+            // the click is through, so typing still replaces the whole number.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmZpusob::optCas_Click()
+{
+    const bool limited = optCas[1]->isChecked();
+    QLineEdit *box = txtLimit[0];
+    box->setReadOnly(!limited);
+    QPalette look = box->palette();
+    look.setColor(QPalette::Base,
+                  QApplication::palette().color(limited ? QPalette::Base : QPalette::Button));
+    box->setPalette(look);
+    if (limited) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll(); // also when the window is not active and no focus event arrives
+    }
+}
+
+void frmZpusob::txtLimit_Change(int i)
+{
+    QLineEdit *box = txtLimit[i];
+    const QString text = box->text();
+    const std::optional<double> v = parseLimitNumber(text);
+    if (!v) {
+        if (!text.isEmpty())
+            box->setText(QString());
+        return;
+    }
+    if (*v < 0 || *v > maxSeconds)
+        box->setText(QString()); // the label below still follows the number typed
+    lblSekundy[i]->setText(secondsWord(*v));
+    lblSekundy[i]->resize(lblSekundy[i]->sizeHint().width(), 17);
+}
+
+} // namespace sluchovka
