@@ -213,6 +213,7 @@ void TestNota::letterOutsideRangeEndsProgram()
         std::freopen("/dev/null", "w", stderr);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGABRT, SIG_DFL); // not the test runner's crash reporter
         clsNota n;
         n.setNazev(nazev);
         _exit(0); // reached only if the guard let it through
