@@ -27,6 +27,9 @@ void frmSluchovka::ShowTask()
     clsNota &n2 = *task.Nota2;
 
     const AnswerKey key = answerKey(n1, n2);
+    // Generated tasks always span 0..9 steps; anything wider has no button to name it.
+    if (key.Interval < 0 || key.Interval > 9 || key.Velikost < 0 || key.Velikost > 4)
+        return;
     Reseni.Interval = key.Interval;
     Reseni.Velikost = key.Velikost;
     const QString quality = optVelikost[key.Velikost]->text();
