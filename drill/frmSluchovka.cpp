@@ -305,8 +305,6 @@ void frmSluchovka::cmdStart_Click()
     SetRunning(true);
     Prodleva = -1;
     ZbyvaCasu = -1;
-    // A set ended while held leaves the button's caption behind; the new set starts un-held.
-    cmdZastav->setText(QStringLiteral("Pozastavit"));
     StartClock();
     m_random->reseedFromClock();
     NextTask();
@@ -318,6 +316,8 @@ void frmSluchovka::NextTask()
         EndSet(true);
         return;
     }
+    if (!slotInRange())
+        return;
     if (!picTiming->isHidden())
         picTiming->Cls();
     cmdZastav->setEnabled(false);
@@ -342,6 +342,9 @@ void frmSluchovka::EndSet(bool announce)
     Aktualni = 0;
     SetRunning(false);
     cmdZastav->setEnabled(false);
+    // A set ended while held would otherwise leave "Pokračovat" behind, and the first press in
+    // the next set would go on instead of holding.
+    cmdZastav->setText(QStringLiteral("Pozastavit"));
     if (announce)
         MsgBox(QStringLiteral("Tato sada příkladů byla ukončena."), mb::OK);
 
@@ -388,7 +391,7 @@ void frmSluchovka::cmdEndSession_Click()
 void frmSluchovka::ScheduleRepeats()
 {
     static constexpr std::array<int, 4> kOffsets{2, 5, 9, 17};
-    if (Aktualni < 1 || Aktualni > 98)
+    if (!slotInRange() || Aktualni > 98)
         return;
     const Ukol &missed = Ukoly(Aktualni);
     for (std::size_t k = 0; k < kOffsets.size(); ++k) {
@@ -436,7 +439,7 @@ RangeChoice frmSluchovka::currentRange()
 
 void frmSluchovka::GenerateTask()
 {
-    if (Aktualni < 1 || Aktualni > 100)
+    if (!slotInRange())
         return;
     const Ukol *previous = Aktualni > 1 ? &Ukoly(Aktualni - 1) : nullptr;
     const Ukol *next = nullptr;

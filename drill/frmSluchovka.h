@@ -112,6 +112,9 @@ public:
     std::function<void(QDialog &)> showModal;
     std::function<int()> waveOutGetNumDevs;
 
+    // True while Aktualni names a slot of a prepared set.
+    bool slotInRange() const { return Aktualni >= 1 && Aktualni <= 100 && Ukoly.size() == 100; }
+
     // Set lifecycle.
     void cmdStart_Click();
     void NextTask();

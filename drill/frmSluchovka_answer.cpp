@@ -18,7 +18,7 @@ const QString kArrowDown = QStringLiteral("\u21E9");
 
 void frmSluchovka::ShowTask()
 {
-    if (Aktualni < 1 || Aktualni > 100)
+    if (!slotInRange())
         return;
     Ukol &task = Ukoly(Aktualni);
     if (!task.Nota1 || !task.Nota2)
@@ -184,7 +184,7 @@ void frmSluchovka::answerPressed(Pole array, int index)
         return;
     // Only a task waiting for its answer can be judged: a press that slips in after the verdict
     // (or outside a set) must not give the task a second one.
-    if (Aktualni < 1 || Aktualni > 100 || Prodleva != -1) {
+    if (!slotInRange() || Prodleva != -1) {
         const QSignalBlocker block(pressed);
         pressed->setChecked(false);
         return;
@@ -248,6 +248,8 @@ void disableShownFrames(std::initializer_list<std::pair<QGroupBox *, const std::
 
 void frmSluchovka::AnswerRight()
 {
+    if (!slotInRange())
+        return;
     ZbyvaCasu = -1;
     disableShownFrames({{fraIntervaly, &buttonsOf(Pole::Interval)},
                         {fraVelikost, &buttonsOf(Pole::Velikost)},
@@ -271,6 +273,8 @@ void frmSluchovka::AnswerRight()
 
 void frmSluchovka::AnswerWrong(bool timeout)
 {
+    if (!slotInRange())
+        return;
     ZbyvaCasu = -1;
     disableShownFrames({{fraIntervaly, &buttonsOf(Pole::Interval)},
                         {fraVelikost, &buttonsOf(Pole::Velikost)},

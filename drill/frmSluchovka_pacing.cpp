@@ -18,6 +18,9 @@ namespace sluchovka {
 
 void frmSluchovka::tmrTimer_Timer()
 {
+    // A tick already queued when the set ended must not start another task.
+    if (!tmrTimer.isActive())
+        return;
     if (Prodleva > 0) {
         --Prodleva;
     } else if (Prodleva == 0) {
