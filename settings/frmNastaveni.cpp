@@ -104,7 +104,6 @@ frmNastaveni::frmNastaveni(QWidget *parent)
     cmdOK->setDefault(true);
     cmdStorno = new QPushButton(QStringLiteral("Storno"), this);
     cmdStorno->setGeometry(248, 344, 97, 25);
-    cmdStorno->setAutoDefault(false);
 
     // toggled, not clicked: RestoreValues changes the boxes from code, and the nesting must be
     // kept then as well. A change made by the cascade runs it again for that box.

@@ -175,7 +175,6 @@ frmZpusob::frmZpusob(QWidget *parent)
     cmdOK->setDefault(true);
     cmdStorno = new QPushButton(QStringLiteral("Storno"), this);
     cmdStorno->setGeometry(304, 216, 81, 25);
-    cmdStorno->setAutoDefault(false);
 
     // toggled rather than clicked: RestoreValues selects options from code and the lock of the
     // limit box and the label-style frame must follow then too.
