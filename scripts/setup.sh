@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
   libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
 )
 if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then
   read -r -a extra <<<"$SLUCHOVKA_EXTRA_PACKAGES"
