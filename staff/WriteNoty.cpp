@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -395,7 +396,8 @@ void WriteNoty::paintEvent(QPaintEvent *)
 
     // The painter's device, not the widget, decides the resolution: grabs and renders into
     // images of another ratio get their own pictures.
-    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = (target ? target : painter.device())->devicePixelRatioF();
     auto draw = [&](const StaffImage &image) {
         if (image.Visible && image.picture)
             painter.drawPixmap(QRect(image.Left, image.Top, image.Width, image.Height),
