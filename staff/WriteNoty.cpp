@@ -139,6 +139,12 @@ WriteNoty::~WriteNoty()
 
 void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2)
 {
+    // Qt holds back the resize event of a widget sized while hidden until it is shown; the staff
+    // is sited as soon as it has its size, so that a drawing made before the first show lands on
+    // the staff.
+    if (testAttribute(Qt::WA_PendingResizeEvent))
+        relayout();
+
     soundSteps(Nota1, Nota2);
 
     for (StaffImage *symbol : Symboly)

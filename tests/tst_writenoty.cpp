@@ -255,6 +255,7 @@ private slots:
     void resize();
     void resizeStops_data();
     void resizeStops();
+    void drawingBeforeFirstShow();
 
     void drawing_data();
     void drawing();
@@ -272,6 +273,21 @@ private slots:
     void printedTextSurvivesRepaints();
     void backColor();
 };
+
+void TestWriteNoty::drawingBeforeFirstShow()
+{
+    // A window may draw its first task before it is shown: the staff is sited all the same.
+    WriteNoty view;
+    view.resize(233, 161);
+    clsNota f;
+    f.setAbsVyska(32);
+    clsNota hidden;
+    hidden.setHide(true);
+    view.ViewNoty(0, &f, &hidden);
+    QCOMPARE(view.OsnovaY, 79);
+    QCOMPARE(view.imgNota[0].Top, 79 - 5);
+    QCOMPARE(view.imgKey[0].Top, 79 - 18);
+}
 
 void TestWriteNoty::pictureSizes_data()
 {

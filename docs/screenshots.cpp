@@ -1,0 +1,80 @@
+// Renders the README's pictures from the real windows: `sluchovka_screenshots <folder>`.
+#include "about/frmCoJe.h"
+#include "about/frmHelp.h"
+#include "drill/frmSluchovka.h"
+#include "settings/frmNastaveni.h"
+#include "settings/frmZpusob.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+
+using namespace sluchovka;
+
+namespace {
+
+void save(QWidget &w, const QString &folder, const QString &name)
+{
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(QDir(folder).filePath(name));
+}
+
+void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
+{
+    Ukol &slot = w.Ukoly(w.Aktualni);
+    slot.Klic = clef;
+    slot.Nota1 = std::make_shared<clsNota>();
+    slot.Nota1->setAbsVyska(static_cast<std::int16_t>(abs1));
+    slot.Nota1->setPosuvka(static_cast<std::int16_t>(pos1));
+    slot.Nota2 = std::make_shared<clsNota>();
+    slot.Nota2->setAbsVyska(static_cast<std::int16_t>(abs2));
+    slot.Nota2->setPosuvka(static_cast<std::int16_t>(pos2));
+    w.ShowTask();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    frmSluchovka w;
+    w.setRandomSource(std::make_unique<SeededRandom>(7));
+    w.showModal = [](QDialog &) {};
+    w.cmdStart_Click();
+    // Treble clef: F sharp up to D, a minor sixth.
+    setTask(w, 0, 25, 1, 30, 0);
+    w.tmrTimer_Timer();
+    save(w, folder, QStringLiteral("main-task.png"));
+    w.selectAnswer(Pole::Velikost, 1);
+    w.selectAnswer(Pole::Interval, 5);
+    save(w, folder, QStringLiteral("main-right.png"));
+    w.EndSet(false);
+
+    // Construct mode in the bass clef, answered wrongly.
+    frmZpusob &method = w.Zpusob();
+    method.optZpusob[1]->click();
+    method.cmdOK_Click();
+    w.applyZpusob();
+    w.cmdStart_Click();
+    setTask(w, 2, 16, -1, 20, 0);
+    save(w, folder, QStringLiteral("construct-task.png"));
+    w.selectAnswer(Pole::Ton, 5);
+    w.selectAnswer(Pole::Posuvka, 1);
+    save(w, folder, QStringLiteral("construct-wrong.png"));
+    w.EndSet(false);
+    w.hide();
+
+    save(w.Nastaveni(), folder, QStringLiteral("range-dialog.png"));
+    w.Nastaveni().hide();
+    save(method, folder, QStringLiteral("method-dialog.png"));
+    method.hide();
+    frmHelp help(&w);
+    save(help, folder, QStringLiteral("help.png"));
+    frmCoJe about(&w);
+    save(about, folder, QStringLiteral("about.png"));
+    return 0;
+}
