@@ -1,0 +1,221 @@
+// How the main window follows the settings dialogs, and its Help menu.
+#include "drilltestsupport.h"
+
+#include "about/frmCoJe.h"
+#include "about/frmHelp.h"
+
+#include <QtTest>
+
+using namespace sluchovka;
+using namespace sluchovka::testing;
+
+namespace {
+
+// Counts opens and closes of the output behind the staff view.
+class CountingOutput : public MidiOutput {
+public:
+    explicit CountingOutput(int *opens, int *closes) : m_opens(opens), m_closes(closes) {}
+    std::uint32_t open() override { return ++*m_opens; }
+    void sendShortMessage(std::uint32_t, std::uint32_t) override {}
+    void close(std::uint32_t) override { ++*m_closes; }
+
+private:
+    int *m_opens;
+    int *m_closes;
+};
+
+} // namespace
+
+class TestApplying : public QObject {
+    Q_OBJECT
+private slots:
+    void methodFrames_data();
+    void methodFrames();
+    void timeBarStep_data();
+    void timeBarStep();
+    void pausesAndAnswerTime();
+    void soundFollowsTheBoxAndTheDeviceCount();
+    void rangeAppliedOnlyAfterOK();
+    void rangeShowsFirstTickedClef();
+    void helpCardIsModelessWithTheWindowIcon();
+    void aboutIsShownModally();
+    void closingTheWindowClosesTheOthers();
+};
+
+void TestApplying::methodFrames_data()
+{
+    QTest::addColumn<bool>("construct");
+    QTest::addColumn<bool>("namesOnly");
+    QTest::addColumn<bool>("noAccidentals");
+    QTest::addColumn<QString>("shown"); // I intervals, V quality, N letters, P accidentals, Z prompt
+    QTest::newRow("recognise") << false << false << false << "IV";
+    QTest::newRow("recognise, names only") << false << true << true << "I";
+    QTest::newRow("recognise, no accidentals") << false << false << true << "IV";
+    QTest::newRow("construct") << true << false << false << "NPZ";
+    QTest::newRow("construct, no accidentals") << true << false << true << "NZ";
+    QTest::newRow("construct, names only") << true << true << true << "NZ";
+}
+
+void TestApplying::methodFrames()
+{
+    QFETCH(bool, construct);
+    QFETCH(bool, namesOnly);
+    QFETCH(bool, noAccidentals);
+    QFETCH(QString, shown);
+    auto w = makeWindow();
+    frmNastaveni &range = w->Nastaveni();
+    if (noAccidentals)
+        range.chkOmezeni[2]->setChecked(true);
+    if (namesOnly)
+        range.chkOmezeni[3]->setChecked(true);
+    range.cmdOK_Click();
+    chooseMode(*w, construct);
+    QCOMPARE(!w->fraIntervaly->isHidden(), shown.contains('I'));
+    QCOMPARE(!w->fraVelikost->isHidden(), shown.contains('V'));
+    QCOMPARE(!w->fraNoty->isHidden(), shown.contains('N'));
+    QCOMPARE(!w->fraPosuvky->isHidden(), shown.contains('P'));
+    QCOMPARE(!w->lblZadani->isHidden(), shown.contains('Z'));
+    QVERIFY(w->lblZadani->text().isEmpty());
+}
+
+void TestApplying::timeBarStep_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("step");
+    QTest::newRow("5") << 5 << 32;
+    QTest::newRow("1") << 1 << 158;
+    QTest::newRow("600") << 600 << 1;
+}
+
+void TestApplying::timeBarStep()
+{
+    QFETCH(int, limit);
+    QFETCH(int, step);
+    auto w = makeWindow();
+    chooseTimeLimit(*w, limit);
+    QCOMPARE(w->KrokCasu, step);
+    QVERIFY(!w->picTiming->isHidden());
+    // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
+    w->Zpusob().optCas[0]->click();
+    w->Zpusob().cmdOK_Click();
+    w->applyZpusob();
+    QVERIFY(w->picTiming->isHidden());
+}
+
+void TestApplying::pausesAndAnswerTime()
+{
+    auto w = makeWindow();
+    frmZpusob &z = w->Zpusob();
+    z.txtLimit[1]->setText(QStringLiteral("3"));
+    z.txtLimit[2]->setText(QStringLiteral("0"));
+    z.cmdOK_Click();
+    w->ZbyvaCasu = 4;
+    w->applyZpusob();
+    QCOMPARE(w->ProdlevaSpravne, 3);
+    QCOMPARE(w->ProdlevaChybne, 1); // an empty or 0 box is confirmed as 1
+    QCOMPARE(w->ZbyvaCasu, -1);
+}
+
+void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
+{
+    auto w = makeWindow();
+    int opens = 0;
+    int closes = 0;
+    w->WriteNoty1->setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
+    int devices = 0;
+    w->waveOutGetNumDevs = [&devices] { return devices; };
+    frmZpusob &z = w->Zpusob();
+    z.chkZvuk->setChecked(true);
+    z.cmdOK_Click();
+    w->applyZpusob();
+    QVERIFY(!w->WriteNoty1->MidiOpened); // no audio device: nothing happens
+    devices = 1;
+    w->applyZpusob();
+    QVERIFY(w->WriteNoty1->MidiOpened);
+    w->applyZpusob();
+    QCOMPARE(opens, 1);
+    z.chkZvuk->setChecked(false);
+    z.cmdOK_Click();
+    w->applyZpusob();
+    QVERIFY(!w->WriteNoty1->MidiOpened);
+    QCOMPARE(closes, 1);
+}
+
+void TestApplying::rangeAppliedOnlyAfterOK()
+{
+    auto w = makeWindow();
+    frmNastaveni &range = w->Nastaveni();
+    w->showModal = [&range](QDialog &) {
+        range.chkOmezeni[3]->setChecked(true);
+        range.cmdStorno_Click();
+    };
+    w->cmdRozsah_Click();
+    QCOMPARE(range.Tag, QStringLiteral("Storno"));
+    QVERIFY(!w->fraVelikost->isHidden());
+    w->showModal = [&range](QDialog &) {
+        range.chkOmezeni[3]->setChecked(true);
+        range.cmdOK_Click();
+    };
+    w->cmdRozsah_Click();
+    QVERIFY(w->fraVelikost->isHidden());
+}
+
+void TestApplying::rangeShowsFirstTickedClef()
+{
+    auto w = makeWindow();
+    frmNastaveni &range = w->Nastaveni();
+    range.chkKeys[0]->setChecked(false);
+    range.chkKeys[1]->setChecked(true);
+    range.chkKeys[2]->setChecked(true);
+    range.cmdOK_Click();
+    w->applyNastaveni();
+    const WriteNoty &staff = *w->WriteNoty1;
+    QVERIFY(staff.imgKey[1].Visible && !staff.imgKey[0].Visible && !staff.imgKey[2].Visible);
+    QCOMPARE(staff.imgKey[1].Top, staff.OsnovaY); // alto place
+    QVERIFY(!staff.imgNota[0].Visible && !staff.imgNota[1].Visible);
+}
+
+void TestApplying::helpCardIsModelessWithTheWindowIcon()
+{
+    auto w = makeWindow();
+    w->setWindowIcon(QIcon(staffPicture(QStringLiteral("treble"))));
+    w->mnuShortKey->trigger();
+    frmHelp *help = w->helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(!help->isModal());
+    QCOMPARE(help->windowIcon().cacheKey(), w->windowIcon().cacheKey());
+    QCOMPARE(help->parentWidget(), w.get());
+    w->mnuShortKey->trigger();
+    QCOMPARE(w->helpWindow(), help); // shown again, not made twice
+}
+
+void TestApplying::aboutIsShownModally()
+{
+    auto w = makeWindow();
+    int shown = 0;
+    w->showModal = [&shown, &w](QDialog &dialog) {
+        ++shown;
+        QCOMPARE(&dialog, static_cast<QDialog *>(w->aboutWindow()));
+    };
+    w->mnuAbout->trigger();
+    QCOMPARE(shown, 1);
+    QCOMPARE(w->aboutWindow()->lblVerze->text(), QStringLiteral("1.2"));
+}
+
+void TestApplying::closingTheWindowClosesTheOthers()
+{
+    auto w = makeWindow();
+    MsgBoxRecorder boxes;
+    w->show();
+    w->cmdStart_Click();
+    w->mnuShortKey->trigger();
+    QVERIFY(w->helpWindow()->isVisible());
+    QVERIFY(w->close());
+    QVERIFY(!w->helpWindow() || !w->helpWindow()->isVisible());
+    QVERIFY(!w->tmrTimer.isActive());
+    QVERIFY(w->Ukoly.empty());
+}
+
+QTEST_MAIN(TestApplying)
+#include "tst_applying.moc"
