@@ -1,0 +1,545 @@
+#include "staff/fluidsynthoutput.h"
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numbers>
+
+using namespace sluchovka;
+
+namespace {
+
+constexpr std::uint32_t noteOn(int channel, int key, int velocity = 100)
+{
+    return 0x90U | std::uint32_t(channel) | std::uint32_t(key) << 8 | std::uint32_t(velocity) << 16;
+}
+
+double dbfs(double level) { return 20.0 * std::log10(std::max(level, 1e-12)); }
+
+std::vector<float> mono(const std::vector<float> &stereo)
+{
+    std::vector<float> out(stereo.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = 0.5F * (stereo[2 * i] + stereo[2 * i + 1]);
+    return out;
+}
+
+double peakOf(const std::vector<float> &samples, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    double peak = 0.0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, double(std::fabs(samples[i])));
+    return peak;
+}
+
+double rmsOf(const std::vector<float> &samples, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+    to = std::min(to, samples.size());
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
+}
+
+// The first sample from `from` on that is clearly not silence (above -80 dBFS).
+std::size_t firstSound(const std::vector<float> &x, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < x.size(); ++i)
+        if (std::fabs(x[i]) > 1e-4F)
+            return i;
+    return x.size();
+}
+
+void fft(std::vector<std::complex<double>> &a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const auto w = std::polar(1.0, -2.0 * std::numbers::pi / double(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1.0;
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const auto u = a[i + k];
+                const auto v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+constexpr std::size_t SpectrumWindow = 8192;
+
+// Magnitudes of the Hann-windowed samples [from, from + SpectrumWindow), zero-padded for fine bins.
+std::vector<double> spectrum(const std::vector<float> &x, std::size_t from)
+{
+    constexpr std::size_t Size = 8 * SpectrumWindow;
+    std::vector<std::complex<double>> a(Size);
+    for (std::size_t i = 0; i < SpectrumWindow && from + i < x.size(); ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(SpectrumWindow - 1));
+        a[i] = double(x[from + i]) * hann;
+    }
+    fft(a);
+    std::vector<double> magnitude(Size / 2);
+    for (std::size_t k = 0; k < magnitude.size(); ++k)
+        magnitude[k] = std::abs(a[k]);
+    return magnitude;
+}
+
+// The fundamental by a harmonic product spectrum: the largest bin of a piano note is often a
+// higher harmonic, the product over its harmonics is largest at the fundamental.
+double fundamentalHz(const std::vector<double> &magnitude, double rate)
+{
+    constexpr int Harmonics = 4;
+    const double binHz = rate / double(2 * magnitude.size());
+    const auto lowest = std::size_t(40.0 / binHz);
+    const auto highest = std::size_t(2500.0 / binHz);
+    // Below the strongest partial by more than 30 dB is no fundamental: this keeps the product
+    // from settling an octave low on a high note, whose upper partials are faint.
+    const double floor = 0.03 * *std::max_element(magnitude.begin(), magnitude.end());
+    std::size_t best = lowest;
+    double bestScore = -1e300;
+    for (std::size_t k = lowest; k <= highest; ++k) {
+        if (magnitude[k] < floor)
+            continue;
+        double score = 0.0;
+        for (int h = 1; h <= Harmonics; ++h) {
+            // A little room around each harmonic for the stretched partials of a piano string.
+            const std::size_t centre = k * std::size_t(h);
+            const std::size_t reach = 4 * std::size_t(h);
+            double m = 0.0;
+            for (std::size_t j = centre - reach; j <= centre + reach && j < magnitude.size(); ++j)
+                m = std::max(m, magnitude[j]);
+            score += std::log(m + 1e-9);
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = k;
+        }
+    }
+    // The room above makes the product flat near its top; the fundamental's own peak is sharp.
+    std::size_t peak = best;
+    for (std::size_t k = best - best / 32; k <= best + best / 32; ++k)
+        if (magnitude[k] > magnitude[peak])
+            peak = k;
+    return double(peak) * binHz;
+}
+
+// Mono sound of the synthesiser given note-ons at frames, rendered to `frames` in all.
+std::vector<float> renderNoteOns(SoundfontSynth &synth, const std::vector<std::pair<int, std::uint32_t>> &noteOns, int frames)
+{
+    std::vector<float> sound;
+    int done = 0;
+    for (const auto &[frame, message] : noteOns) {
+        const auto part = synth.renderFloat(frame - done);
+        sound.insert(sound.end(), part.begin(), part.end());
+        synth.sendShortMessage(message);
+        done = frame;
+    }
+    const auto part = synth.renderFloat(frames - done);
+    sound.insert(sound.end(), part.begin(), part.end());
+    return sound;
+}
+
+double midiNumberOf(double hz) { return 69.0 + 12.0 * std::log2(hz / 440.0); }
+
+// Points stderr at a file for as long as it lives, so a test sees what the libraries would have
+// printed on the terminal.
+class StderrCapture {
+public:
+    StderrCapture() : m_file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~StderrCapture()
+    {
+        restore();
+        std::fclose(m_file);
+    }
+    QByteArray text()
+    {
+        restore();
+        std::fseek(m_file, 0, SEEK_SET);
+        QByteArray out;
+        char buf[512];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, m_file)) > 0;)
+            out.append(buf, qsizetype(n));
+        return out;
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::FILE *m_file;
+    int m_saved = -1;
+};
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+bool machineHasAudioOutput()
+{
+    return std::filesystem::exists("/dev/snd") || !qEnvironmentVariableIsEmpty("PULSE_SERVER");
+}
+
+} // namespace
+
+class TestFluidSynth : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void deviceCount_data();
+    void deviceCount();
+    void driverOrder();
+    void soundfontOrder_data();
+    void soundfontOrder();
+
+    void unusableSoundfontIsSilentAndALaterOpenWorks_data();
+    void unusableSoundfontIsSilentAndALaterOpenWorks();
+    void openTwiceAndCloseWhileLoading();
+    void failingDriverIsSilentAndQuiet();
+
+    void renderedInterval_data();
+    void renderedInterval();
+    void overlappingNotesDoNotClip_data();
+    void overlappingNotesDoNotClip();
+    void shortMessagesByStatus_data();
+    void shortMessagesByStatus();
+
+private:
+    // What the program plays; FluidR3 where installed, as its notes all start at their note-on
+    // (TimGM6mb's piano samples begin with up to 8 ms of silence, different for each key).
+    std::string m_soundfont;
+    // Any soundfont will do, and a small one copies quickly.
+    std::string m_smallSoundfont;
+    QTemporaryDir m_dir;
+};
+
+void TestFluidSynth::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qunsetenv("SLUCHOVKA_SOUNDFONT");
+    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
+    const auto list = soundfontSearchList();
+    if (list.empty())
+        return;
+    m_soundfont = list.front();
+    const auto small = std::find(list.begin(), list.end(), std::string("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+    m_smallSoundfont = small != list.end() ? *small : list.front();
+}
+
+void TestFluidSynth::deviceCount_data()
+{
+    QTest::addColumn<QByteArray>("driver");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no sound card") << QByteArray() << 0;
+    QTest::newRow("forced file") << QByteArray("file") << 1;
+    QTest::newRow("forced alsa") << QByteArray("alsa") << 1;
+    QTest::newRow("unknown name is unset") << QByteArray("no-such-driver") << 0;
+}
+
+void TestFluidSynth::deviceCount()
+{
+    QFETCH(QByteArray, driver);
+    QFETCH(int, expected);
+    if (expected == 0 && machineHasAudioOutput())
+        QSKIP("this machine has an audio output");
+    ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", driver);
+    QCOMPARE(audioOutputDeviceCount(), expected);
+}
+
+void TestFluidSynth::driverOrder()
+{
+    {
+        ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "file");
+        QCOMPARE(audioDriverSearchList(), std::vector<std::string>{"file"});
+    }
+    ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "no-such-driver");
+    const auto list = audioDriverSearchList();
+    QVERIFY(!list.empty());
+    QCOMPARE(list.back(), std::string("alsa"));
+    QVERIFY(std::find(list.begin(), list.end(), "no-such-driver") == list.end());
+}
+
+void TestFluidSynth::soundfontOrder_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("goesFirst");
+    QTest::newRow("missing file") << m_dir.filePath("missing.sf2") << false;
+    QTest::newRow("directory") << m_dir.path() << false;
+    QTest::newRow("readable file") << m_dir.filePath("chosen.sf2") << true;
+}
+
+void TestFluidSynth::soundfontOrder()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, goesFirst);
+    if (goesFirst) {
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    ScopedEnv env("SLUCHOVKA_SOUNDFONT", chosen.toLocal8Bit());
+    const auto list = soundfontSearchList();
+    const bool listed = std::find(list.begin(), list.end(), chosen.toStdString()) != list.end();
+    QCOMPARE(listed, goesFirst);
+    if (goesFirst)
+        QCOMPARE(list.front(), chosen.toStdString());
+    // Debian's alternatives link points at one of the explicit files; each file is tried once.
+    std::vector<std::filesystem::path> real;
+    for (const auto &p : list)
+        real.push_back(std::filesystem::canonical(p));
+    std::sort(real.begin(), real.end());
+    QVERIFY(std::adjacent_find(real.begin(), real.end()) == real.end());
+}
+
+void TestFluidSynth::unusableSoundfontIsSilentAndALaterOpenWorks_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("no file") << false << QByteArray();
+    QTest::newRow("empty file") << true << QByteArray();
+    QTest::newRow("not a soundfont") << true << QByteArray("RIFF\x10\0\0\0sfbkLIST garbage", 24);
+    QTest::newRow("truncated header") << true << QByteArray("RIFF\xff\xff\xff\x0fsfbkLIST\xff\xff\xff\x0fINFO", 24);
+}
+
+void TestFluidSynth::unusableSoundfontIsSilentAndALaterOpenWorks()
+{
+    if (m_smallSoundfont.empty())
+        QSKIP("no soundfont installed");
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    const QString path = m_dir.filePath(QStringLiteral("font-%1.sf2").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QFile::remove(path);
+    if (exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+
+    FluidSynthOutput output({{path.toStdString()}, false});
+    StderrCapture capture;
+    std::uint32_t handle = output.open();
+    output.waitUntilLoaded();
+    QVERIFY(!output.isReady());
+    output.sendShortMessage(handle, noteOn(1, 60));
+    output.close(handle);
+    QCOMPARE(capture.text(), QByteArray());
+
+    // The user puts a real soundfont where the broken one was.
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QString::fromStdString(m_smallSoundfont), path));
+    handle = output.open();
+    output.waitUntilLoaded();
+    QVERIFY(output.isReady());
+    QCOMPARE(output.soundfontPath(), path.toStdString());
+    output.sendShortMessage(handle, noteOn(1, 60));
+    output.close(handle);
+}
+
+void TestFluidSynth::openTwiceAndCloseWhileLoading()
+{
+    if (m_smallSoundfont.empty())
+        QSKIP("no soundfont installed");
+    FluidSynthOutput output({{m_smallSoundfont}, false});
+    const std::uint32_t first = output.open();
+    QVERIFY(first != 0);
+    QCOMPARE(output.open(), first);
+    output.sendShortMessage(first, noteOn(1, 60)); // most likely still loading: dropped
+    output.close(first);
+    output.close(first);
+    QVERIFY(!output.isReady());
+    output.sendShortMessage(first, noteOn(1, 60));
+
+    const std::uint32_t second = output.open();
+    QVERIFY(second != 0);
+    QVERIFY(second != first);
+    output.waitUntilLoaded();
+    QVERIFY(output.isReady());
+    output.close(first); // stale
+    QVERIFY(output.isReady());
+    output.close(0);
+    QVERIFY(output.isReady());
+    output.close(second);
+    QVERIFY(!output.isReady());
+
+    // Going away in the middle of a load.
+    FluidSynthOutput leaving({{m_smallSoundfont}, false});
+    leaving.open();
+}
+
+void TestFluidSynth::failingDriverIsSilentAndQuiet()
+{
+    if (m_smallSoundfont.empty())
+        QSKIP("no soundfont installed");
+    if (machineHasAudioOutput())
+        QSKIP("this machine has an audio output");
+    StderrCapture capture;
+    for (const char *driver : {"alsa", "jack", "pulseaudio", ""}) {
+        ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", driver);
+        FluidSynthOutput output({{m_smallSoundfont}, true});
+        const std::uint32_t handle = output.open();
+        output.waitUntilLoaded();
+        QVERIFY2(!output.isReady(), driver);
+        output.sendShortMessage(handle, noteOn(1, 60));
+        output.close(handle);
+        audioOutputDeviceCount();
+    }
+    QCOMPARE(capture.text(), QByteArray());
+}
+
+void TestFluidSynth::renderedInterval_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("fifth up") << 60 << 67;
+    QTest::newRow("third down") << 64 << 60;
+    QTest::newRow("prima") << 69 << 69;
+    QTest::newRow("tenth up, low") << 48 << 64;
+    QTest::newRow("octave up, high") << 79 << 91;
+}
+
+// The sound the staff view makes: a note-on, and 999 ms later the next, rendered to memory. The
+// second note is told from the first, still ringing, by taking away the sound of the first alone
+// (the synthesiser renders the same events to the same samples).
+void TestFluidSynth::renderedInterval()
+{
+    if (m_soundfont.empty())
+        QSKIP("no soundfont installed");
+    QFETCH(int, first);
+    QFETCH(int, second);
+    auto synth = SoundfontSynth::load({m_soundfont});
+    auto firstAlone = SoundfontSynth::load({m_soundfont});
+    QVERIFY(synth && firstAlone);
+    const double rate = synth->sampleRate();
+    const int firstAt = int(0.05 * rate);
+    const int secondAt = firstAt + int(std::lround(0.999 * rate));
+    const int frames = secondAt + int(0.5 * rate);
+
+    const auto stereo = renderNoteOns(*synth, {{firstAt, noteOn(1, first)}, {secondAt, noteOn(1, second)}}, frames);
+    const auto sound = mono(stereo);
+    auto added = mono(renderNoteOns(*firstAlone, {{firstAt, noteOn(1, first)}}, frames));
+    for (std::size_t i = 0; i < added.size(); ++i)
+        added[i] = sound[i] - added[i];
+
+    QVERIFY2(peakOf(stereo) < 1.0, qPrintable(QString::number(dbfs(peakOf(stereo)))));
+    const double firstPeak = dbfs(peakOf(stereo, 0, std::size_t(secondAt) * 2));
+    QVERIFY2(std::abs(firstPeak - SoundfontSynth::TargetPeakDbfs) < 3.0, qPrintable(QString::number(firstPeak)));
+
+    // FluidSynth starts events on 64-frame blocks: up to 1.45 ms late.
+    const std::size_t onsets[] = {firstSound(sound), firstSound(added)};
+    const double firstDelayMs = 1000.0 * (double(onsets[0]) - firstAt) / rate;
+    QVERIFY2(firstDelayMs >= 0.0 && firstDelayMs < 2.0, qPrintable(QString::number(firstDelayMs)));
+    const double spacingMs = 1000.0 * double(onsets[1] - onsets[0]) / rate;
+    QVERIFY2(std::abs(spacingMs - 999.0) <= 2.0, qPrintable(QString::number(spacingMs)));
+
+    const int keys[] = {first, second};
+    const std::vector<float> *heardIn[] = {&sound, &added};
+    for (int i = 0; i < 2; ++i) {
+        const double heard = midiNumberOf(fundamentalHz(spectrum(*heardIn[i], onsets[i] + std::size_t(0.03 * rate)), rate));
+        QVERIFY2(std::abs(heard - keys[i]) < 0.5, qPrintable(QStringLiteral("note %1: %2").arg(i + 1).arg(heard)));
+    }
+}
+
+void TestFluidSynth::overlappingNotesDoNotClip_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("same key") << 54 << 54;
+    QTest::newRow("octave") << 60 << 72;
+    QTest::newRow("high second") << 81 << 83;
+    QTest::newRow("low fifth") << 36 << 43;
+}
+
+void TestFluidSynth::overlappingNotesDoNotClip()
+{
+    if (m_soundfont.empty())
+        QSKIP("no soundfont installed");
+    QFETCH(int, first);
+    QFETCH(int, second);
+    auto synth = SoundfontSynth::load({m_soundfont});
+    QVERIFY(synth);
+    synth->sendShortMessage(noteOn(1, first));
+    synth->sendShortMessage(noteOn(1, second));
+    const double peak = peakOf(synth->renderFloat(int(synth->sampleRate())));
+    QVERIFY2(dbfs(peak) < -1.0, qPrintable(QString::number(dbfs(peak))));
+}
+
+void TestFluidSynth::shortMessagesByStatus_data()
+{
+    QTest::addColumn<QList<std::uint32_t>>("messages");
+    QTest::addColumn<bool>("soundsAtEnd");
+    const std::uint32_t on = noteOn(1, 60);
+    QTest::newRow("note on") << QList<std::uint32_t>{on} << true;
+    QTest::newRow("note on, other channel") << QList<std::uint32_t>{noteOn(0, 60)} << true;
+    QTest::newRow("note off") << QList<std::uint32_t>{on, 0x003C81} << false;
+    QTest::newRow("velocity 0 is note off") << QList<std::uint32_t>{on, 0x003C91} << false;
+    QTest::newRow("all notes off controller") << QList<std::uint32_t>{on, 0x007BB1} << false;
+    QTest::newRow("volume controller 0") << QList<std::uint32_t>{on, 0x0007B1} << false;
+    QTest::newRow("system reset") << QList<std::uint32_t>{on, 0xFF} << false;
+    QTest::newRow("data bytes without status") << QList<std::uint32_t>{0x643C} << false;
+    QTest::newRow("bits above the message ignored") << QList<std::uint32_t>{0xAB000000 | on} << true;
+}
+
+void TestFluidSynth::shortMessagesByStatus()
+{
+    if (m_smallSoundfont.empty())
+        QSKIP("no soundfont installed");
+    QFETCH(QList<std::uint32_t>, messages);
+    QFETCH(bool, soundsAtEnd);
+    auto synth = SoundfontSynth::load({m_smallSoundfont});
+    QVERIFY(synth);
+    const int second = int(synth->sampleRate());
+    for (std::uint32_t m : messages) {
+        synth->sendShortMessage(m);
+        synth->renderFloat(second / 10);
+    }
+    // Long enough for a released note and the reverb after it to die away.
+    synth->renderFloat(3 * second);
+    const auto tail = synth->renderFloat(second / 10);
+    const double level = dbfs(rmsOf(tail, 0, tail.size()));
+    if (soundsAtEnd)
+        QVERIFY2(level > -60.0, qPrintable(QString::number(level)));
+    else
+        QVERIFY2(level < -90.0, qPrintable(QString::number(level)));
+}
+
+QTEST_GUILESS_MAIN(TestFluidSynth)
+#include "tst_fluidsynth.moc"
