@@ -10,6 +10,7 @@ packages=(
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
+  appstream desktop-file-utils
 )
 if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then
   read -r -a extra <<<"$SLUCHOVKA_EXTRA_PACKAGES"
