@@ -1,0 +1,180 @@
+// Timings of the sound layer: how long opening blocks the caller, how long until a soundfont is
+// ready, the audio buffer, the level of a note, and the way from a ViewNoty call to the synth.
+#include "music/clsNota.h"
+#include "staff/WriteNoty.h"
+#include "staff/fluidsynthoutput.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using namespace sluchovka;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint32_t MiddleC = 0x643C91;
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Opens and closes an output of one soundfont; `span` is what the clock covers.
+enum class Span { OpenCall, UntilReady };
+
+void openOutput(benchmark::State &state, const std::string &soundfont, Span span)
+{
+    // The driver is left out of the load: with no sound card here it fails at once, and where it
+    // starts it belongs to the audio system's time, not ours.
+    FluidSynthOutput output({{soundfont}, false});
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::uint32_t handle = output.open();
+        if (span == Span::UntilReady)
+            output.waitUntilLoaded();
+        state.SetIterationTime(seconds(start, Clock::now()));
+        if (span == Span::OpenCall)
+            output.waitUntilLoaded();
+        if (!output.isReady()) {
+            state.SkipWithError("the soundfont did not load");
+            break;
+        }
+        output.close(handle);
+    }
+}
+
+// What the student waits for when the method dialog closes with sound ticked: MidiOpen on the
+// default output, which looks for the soundfont and the driver and starts the load.
+void BM_MidiOpenBlocks(benchmark::State &state)
+{
+    for (auto _ : state) {
+        WriteNoty staff;
+        staff.setMidiOutput(std::make_unique<FluidSynthOutput>());
+        const auto start = Clock::now();
+        staff.MidiOpen();
+        state.SetIterationTime(seconds(start, Clock::now()));
+        staff.MidiClose();
+    }
+}
+BENCHMARK(BM_MidiOpenBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont)
+{
+    auto synth = SoundfontSynth::load({soundfont});
+    if (!synth) {
+        state.SkipWithError("the soundfont did not load");
+        return;
+    }
+    double peak = 0.0;
+    const int second = int(synth->sampleRate());
+    for (auto _ : state) {
+        synth->sendShortMessage(MiddleC);
+        for (float s : synth->renderFloat(second))
+            peak = std::max(peak, double(std::fabs(s)));
+        synth->sendShortMessage(0x7BB1); // all notes off, ready for the next strike
+        synth->renderFloat(second);
+    }
+    state.counters["peak_dBFS"] = 20.0 * std::log10(peak);
+    state.counters["gain"] = synth->gain();
+    // Two seconds of sound per iteration: the real-time factor of the synthesis.
+    state.counters["audio_s"] = benchmark::Counter(2.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_AudioBufferLatency(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FluidSynthOutput::bufferLatencyMs());
+    state.counters["buffer_ms"] = FluidSynthOutput::bufferLatencyMs();
+    // A note-on can wait up to one period before the driver renders the next one.
+    state.counters["worst_note_start_ms"] = FluidSynthOutput::bufferLatencyMs() * 1.5;
+}
+BENCHMARK(BM_AudioBufferLatency);
+
+// Passes everything to the real output and notes when the first note-on of a call has been
+// handed to the synthesiser.
+class TimingOutput : public MidiOutput {
+public:
+    explicit TimingOutput(FluidSynthOutput *inner) : m_inner(inner) {}
+    std::uint32_t open() override { return m_inner->open(); }
+    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    {
+        m_inner->sendShortMessage(handle, message);
+        if (!reached)
+            reached = Clock::now();
+    }
+    void close(std::uint32_t handle) override { m_inner->close(handle); }
+
+    std::optional<Clock::time_point> reached;
+
+private:
+    FluidSynthOutput *m_inner;
+};
+
+void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
+{
+    FluidSynthOutput output({{soundfont}, false});
+    auto timing = std::make_unique<TimingOutput>(&output);
+    TimingOutput *probe = timing.get();
+    WriteNoty staff;
+    staff.setMidiOutput(std::move(timing));
+    staff.MidiOpen();
+    output.waitUntilLoaded();
+    if (!output.isReady()) {
+        state.SkipWithError("the soundfont did not load");
+        return;
+    }
+    clsNota first;
+    first.setNazev(1);
+    first.setOktava(1);
+    clsNota second;
+    second.setNazev(5);
+    second.setOktava(1);
+    for (auto _ : state) {
+        probe->reached.reset();
+        const auto start = Clock::now();
+        staff.ViewNoty(0, &first, &second);
+        if (!probe->reached) {
+            state.SkipWithError("no note-on reached the synthesiser");
+            break;
+        }
+        state.SetIterationTime(seconds(start, *probe->reached));
+    }
+    staff.MidiClose();
+}
+
+std::string shortName(const std::string &path) { return std::filesystem::path(path).filename().string(); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const auto &soundfont : soundfontSearchList()) {
+        const std::string name = shortName(soundfont);
+        benchmark::RegisterBenchmark(("BM_OpenBlocks/" + name).c_str(), openOutput, soundfont, Span::OpenCall)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
+        benchmark::RegisterBenchmark(("BM_TimeToReady/" + name).c_str(), openOutput, soundfont, Span::UntilReady)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RegisterBenchmark(("BM_SoundfontPeakLevel/" + name).c_str(), BM_SoundfontPeakLevel, soundfont)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ViewNotyToSynth/" + name).c_str(), BM_ViewNotyToSynth, soundfont)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
