@@ -51,6 +51,7 @@ private slots:
     void bAndS_data();
     void bAndS();
     void autoRepeatActsOnce();
+    void altAcceleratorPressesLikeAMouse();
     void wholeSetWithScriptedStudent();
 
 private:
@@ -521,6 +522,23 @@ void TestAnswering::autoRepeatActsOnce()
     QApplication::sendEvent(w->cmdEndSession, &release);
     QVERIFY(w->optVelikost[3]->isChecked());
     QCOMPARE(w->Reseni.Splneno, 1);
+}
+
+void TestAnswering::altAcceleratorPressesLikeAMouse()
+{
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->cmdStart_Click();
+    showMajorThird(*w);
+    QTest::keyClick(w.get(), Qt::Key_I, Qt::AltModifier); // "Dec&ima"
+    // The toolkit answers the accelerator with an animated click: the button goes down at once
+    // and is clicked when the animation ends.
+    QVERIFY(w->optInterval[9]->isDown());
+    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("0")); // Alt keeps the key itself out
+    w->optInterval[9]->click();
+    QVERIFY(isMarked(w->optInterval[9]));
+    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("1"));
 }
 
 void TestAnswering::wholeSetWithScriptedStudent()
