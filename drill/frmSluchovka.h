@@ -177,6 +177,10 @@ protected:
 private:
     void buildControls();
     void answerPressed(Pole array, int index);
+    // The parts both verdicts share: no answer time, the shown buttons off; in construct mode
+    // the hidden second note drawn, silently.
+    void closeAnswering();
+    void revealSecondNote();
     const std::vector<QPushButton *> &buttonsOf(Pole array) const;
 
     std::unique_ptr<RandomSource> m_random;

@@ -236,36 +236,37 @@ bool frmSluchovka::CheckAnswer(Pole array, int index)
     return right;
 }
 
-namespace {
-void disableShownFrames(std::initializer_list<std::pair<QGroupBox *, const std::vector<QPushButton *> *>> frames)
+void frmSluchovka::closeAnswering()
 {
-    for (const auto &[frame, buttons] : frames)
-        if (!frame->isHidden())
-            for (QPushButton *button : *buttons)
+    ZbyvaCasu = -1;
+    for (Pole array : {Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka})
+        if (!answerFrame(array)->isHidden())
+            for (QPushButton *button : buttonsOf(array))
                 button->setEnabled(false);
 }
-} // namespace
+
+void frmSluchovka::revealSecondNote()
+{
+    Ukol &task = Ukoly(Aktualni);
+    if (recognising() || !task.Nota1 || !task.Nota2)
+        return;
+    task.Nota2->setHide(false);
+    task.Nota1->setSilent(true);
+    task.Nota2->setSilent(true);
+    WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
+}
 
 void frmSluchovka::AnswerRight()
 {
     if (!slotInRange())
         return;
-    ZbyvaCasu = -1;
-    disableShownFrames({{fraIntervaly, &buttonsOf(Pole::Interval)},
-                        {fraVelikost, &buttonsOf(Pole::Velikost)},
-                        {fraNoty, &buttonsOf(Pole::Ton)},
-                        {fraPosuvky, &buttonsOf(Pole::Posuvka)}});
+    closeAnswering();
     Ukol &task = Ukoly(Aktualni);
     task.Stav = Spravne;
     lblRightCount->setText(QString::number(lblRightCount->text().toInt() + 1));
     WriteNoty1->setBackColor(kYellow);
     WriteNoty1->PrintText(Reseni.Popis);
-    if (!recognising() && task.Nota1 && task.Nota2) {
-        task.Nota2->setHide(false);
-        task.Nota1->setSilent(true);
-        task.Nota2->setSilent(true);
-        WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
-    }
+    revealSecondNote();
     Prodleva = ProdlevaSpravne;
     ++Aktualni;
     cmdZastav->setEnabled(true);
@@ -275,11 +276,7 @@ void frmSluchovka::AnswerWrong(bool timeout)
 {
     if (!slotInRange())
         return;
-    ZbyvaCasu = -1;
-    disableShownFrames({{fraIntervaly, &buttonsOf(Pole::Interval)},
-                        {fraVelikost, &buttonsOf(Pole::Velikost)},
-                        {fraNoty, &buttonsOf(Pole::Ton)},
-                        {fraPosuvky, &buttonsOf(Pole::Posuvka)}});
+    closeAnswering();
     Ukol &task = Ukoly(Aktualni);
     task.Stav = Chybne;
     lblFalseCount->setText(QString::number(lblFalseCount->text().toInt() + 1));
@@ -291,12 +288,7 @@ void frmSluchovka::AnswerWrong(bool timeout)
     lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
     lblHodnoceni->adjustSize();
     lblHodnoceni->show();
-    if (!recognising() && task.Nota1 && task.Nota2) {
-        task.Nota2->setHide(false);
-        task.Nota1->setSilent(true);
-        task.Nota2->setSilent(true);
-        WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
-    }
+    revealSecondNote();
     WriteNoty1->PrintText(Reseni.Popis);
     Prodleva = ProdlevaChybne;
     ++Aktualni;
