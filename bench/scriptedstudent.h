@@ -1,0 +1,92 @@
+#pragma once
+
+// A main window driven the way the benchmarks need it: no dialogs, no sound devices, message
+// boxes answered at once, and a student who knows the answers.
+
+#include "drill/frmSluchovka.h"
+#include "music/msgbox.h"
+#include "settings/frmZpusob.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+
+#include <cstdint>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sluchovka::bench {
+
+// The benchmarks run without a display unless one is chosen.
+inline void defaultToOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder and says so on every start without one.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/sluchovka-bench-" +
+                               QByteArray::number(static_cast<qulonglong>(getuid()));
+        ::mkdir(dir.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", dir);
+    }
+}
+
+inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool construct)
+{
+    setMsgBoxHandler([](const MsgBoxRequest &) { return id::OK; });
+    auto w = std::make_unique<frmSluchovka>();
+    w->setRandomSource(std::make_unique<SeededRandom>(seed));
+    w->showModal = [](QDialog &) {};
+    w->waveOutGetNumDevs = [] { return 0; };
+    if (construct) {
+        frmZpusob &z = w->Zpusob();
+        z.optZpusob[1]->click();
+        z.cmdOK_Click();
+        w->applyZpusob();
+    }
+    return w;
+}
+
+// Answers the task on show: rightly, or with a wrong first press.
+inline void answer(frmSluchovka &w, bool right)
+{
+    if (w.recognising()) {
+        const int interval = w.Reseni.Interval;
+        if (!right) {
+            w.selectAnswer(Pole::Interval, (interval + 1) % 10);
+            return;
+        }
+        w.selectAnswer(Pole::Interval, interval);
+        w.selectAnswer(Pole::Velikost, w.Reseni.Velikost);
+        return;
+    }
+    const clsNota &target = *w.Ukoly(w.Aktualni).Nota2;
+    if (!right) {
+        w.selectAnswer(Pole::Ton, target.Nazev() % 7);
+        return;
+    }
+    w.selectAnswer(Pole::Ton, target.Nazev() - 1);
+    if (!w.fraPosuvky->isHidden())
+        w.selectAnswer(Pole::Posuvka, target.Posuvka() + 2);
+}
+
+// One whole set from Start to its end: every seventh task answered wrongly, the pauses ticked
+// away. Returns the number of tasks shown.
+inline int playSet(frmSluchovka &w)
+{
+    w.cmdStart_Click();
+    int shown = 0;
+    // A set takes a few hundred ticks; the bound only keeps a broken window from spinning.
+    for (int ticks = 0; w.Aktualni != 0 && ticks < 100000; ++ticks) {
+        if (w.Prodleva == -1) {
+            ++shown;
+            answer(w, shown % 7 != 0);
+        }
+        w.tmrTimer_Timer();
+    }
+    return shown;
+}
+
+} // namespace sluchovka::bench

@@ -1,0 +1,17 @@
+// The program's own start-up, as main() does it, up to the main window's first paint.
+#include "firstpaint.h"
+
+#include "drill/frmSluchovka.h"
+#include "drill/qtmsgbox.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    sluchovka::useQtMessageBoxes();
+    sluchovka::frmSluchovka window;
+    sluchovka::bench::FirstPaintProbe probe(window);
+    window.show();
+    return app.exec();
+}
