@@ -28,6 +28,10 @@ namespace {
 constexpr int AudioPeriods = 2;
 constexpr int AudioPeriodSize = 128;
 constexpr double SampleRate = 44100.0;
+// The file driver paces itself by a timer of whole milliseconds and writes one period a tick, so
+// only a period of whole milliseconds keeps the file's time to the clock's; ticks of 1 ms come
+// late often enough to lose a tenth, ticks of 10 ms keep time.
+constexpr int FilePeriodSize = 441;
 
 // The note the level is set by: middle C of the piano at the velocity the staff view sends.
 constexpr int CalibrationChannel = 1;
@@ -346,6 +350,7 @@ struct FluidSynthOutput::Session {
             if (cancelled.load())
                 return;
             fluid_settings_setstr(settings, "audio.driver", name.c_str());
+            fluid_settings_setint(settings, "audio.period-size", name == "file" ? FilePeriodSize : AudioPeriodSize);
             driver.reset(new_fluid_audio_driver(settings, synth->d->synth.get()));
             if (driver) {
                 driverName = name;
