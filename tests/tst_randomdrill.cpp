@@ -1,0 +1,983 @@
+// A seeded random student drives the real main window and its dialogs through thousands of steps:
+// clicks on any control (enabled or not), key releases with random codes and modifiers, ticks of
+// both timers, both settings dialogs opened and left every way with random ticks and hostile
+// texts, Start, ending sets with either answer, help and About. After every step the window must
+// still agree with itself: counters, verdicts, slots, pacing numbers, the state of its controls,
+// the dialogs' confirmed choices and the sound output.
+//
+// SLUCHOVKA_DRILL_STEPS sets the steps per seed, SLUCHOVKA_DRILL_SEED runs one seed only. A failure
+// names the seed and the step, and the actions that led there.
+#include "drilltestsupport.h"
+
+#include "about/frmCoJe.h"
+#include "about/frmHelp.h"
+#include "staff/midioutput.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
+#include <QtTest>
+
+#include <deque>
+#include <optional>
+#include <random>
+
+using namespace sluchovka;
+using namespace sluchovka::testing;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Chcete zapomenout tuto sadu příkladů?");
+const QString kNotice = QStringLiteral("Tato sada příkladů byla ukončena.");
+const QString kNoInterval = QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů.");
+const QString kNoClef = QStringLiteral("Vyberte, prosím, alespoň jeden klíč.");
+
+// What the output saw; it outlives the output, which the staff view owns.
+struct MidiLog {
+    std::optional<std::uint32_t> handle; // the handle of the open output, 0 when it was refused
+    std::uint32_t nextHandle = 1;
+    bool refuseNextOpen = false;
+    int opens = 0;
+    int notes = 0;
+    QString fault;
+};
+
+// An output that checks how the staff view uses it: one open at a time, every message a note-on
+// on channel 2 with velocity 100, only to the handle it was given, and close only of that handle.
+class CheckingMidi : public MidiOutput {
+public:
+    explicit CheckingMidi(std::shared_ptr<MidiLog> log) : m_log(std::move(log)) {}
+
+    std::uint32_t open() override
+    {
+        if (m_log->handle)
+            m_log->fault = QStringLiteral("opened while already open");
+        ++m_log->opens;
+        const std::uint32_t h = m_log->refuseNextOpen ? 0 : m_log->nextHandle++;
+        m_log->handle = h;
+        return h;
+    }
+    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    {
+        ++m_log->notes;
+        if (!m_log->handle || *m_log->handle != handle)
+            m_log->fault = QStringLiteral("message %1 sent to handle %2, not to the open output")
+                               .arg(message, 0, 16).arg(handle);
+        const std::uint32_t key = (message >> 8) & 0xFF;
+        if ((message & 0xFF) != 0x91 || (message >> 16) != 100 || key > 127)
+            m_log->fault = QStringLiteral("message %1 is no note-on of a key").arg(message, 0, 16);
+    }
+    void close(std::uint32_t handle) override
+    {
+        if (!m_log->handle || *m_log->handle != handle)
+            m_log->fault = QStringLiteral("closed handle %1, not the open output").arg(handle);
+        m_log->handle.reset();
+    }
+
+private:
+    std::shared_ptr<MidiLog> m_log;
+};
+
+struct SlotView {
+    int Stav = 0;
+    int Klic = 0;
+    const clsNota *Nota1 = nullptr;
+    const clsNota *Nota2 = nullptr;
+    bool operator==(const SlotView &) const = default;
+};
+
+struct Snapshot {
+    int Aktualni = 0;
+    int Prodleva = 0;
+    std::vector<SlotView> ukoly;
+};
+
+bool answered(int stav) { return stav == Spravne || stav == Chybne; }
+
+// Texts a student might type or paste into a box for seconds.
+const QStringList kLimitTexts = {
+    QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"),
+    QStringLiteral("0"), QStringLiteral("12"), QStringLiteral("2,5"), QStringLiteral("0.4"),
+    QStringLiteral("599.5"), QStringLiteral("abc"), QStringLiteral("601"), QStringLiteral("-1"),
+    QStringLiteral("1e3"), QStringLiteral("0x10"), QStringLiteral("nan"), QStringLiteral("inf"),
+    QString(400, QLatin1Char('7')), QStringLiteral(" 3 "), QStringLiteral("   "),
+    QStringLiteral("\u0663"), QStringLiteral("\u0661\u0662"), QString(), QStringLiteral("-0"),
+    QStringLiteral(","), QStringLiteral("+4"),
+};
+
+class Drill {
+public:
+    Drill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
+    {
+        m_midi = std::make_shared<MidiLog>();
+        m_window->WriteNoty1->setMidiOutput(std::make_unique<CheckingMidi>(m_midi));
+        m_window->showModal = [this](QDialog &d) { runDialog(d); };
+        m_window->waveOutGetNumDevs = [this] { return chance(0.6) ? 1 : 0; };
+    }
+
+    // Runs the steps; returns an empty text, or what went wrong and where.
+    QString run(int steps)
+    {
+        for (m_step = 1; m_step <= steps; ++m_step) {
+            const Snapshot before = snapshot();
+            const std::size_t boxes = m_boxes.requests.size();
+            const int notes = m_midi->notes;
+            m_expectedValidations = 0;
+            m_fault.clear();
+            act();
+            QString error = m_fault;
+            if (error.isEmpty())
+                error = checkStep(before, boxes, notes);
+            if (error.isEmpty())
+                error = checkState();
+            if (!error.isEmpty())
+                return failure(error);
+        }
+        m_step = steps + 1;
+        const QString error = closeMainWindow();
+        return error.isEmpty() ? QString() : failure(error);
+    }
+
+    int completedSets = 0, brokenSets = 0, verdicts = 0, timeouts = 0, dialogExits = 0, notes = 0;
+
+private:
+    // ---- Random choices ------------------------------------------------------------------------
+
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    template <typename T> const T &pickOf(const QList<T> &list) { return list[pick(int(list.size()))]; }
+
+    void note(const QString &what)
+    {
+        m_log.push_back(QStringLiteral("%1: %2").arg(m_step).arg(what));
+        if (m_log.size() > 16)
+            m_log.pop_front();
+    }
+
+    QString failure(const QString &error) const
+    {
+        QStringList lines;
+        lines << QStringLiteral("seed %1 step %2: %3").arg(m_seed).arg(m_step).arg(error)
+              << QStringLiteral("last actions:");
+        for (const QString &l : m_log)
+            lines << QStringLiteral("  ") + l;
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    frmSluchovka &w() { return *m_window; }
+
+    // A key code biased toward the keys the window knows. Esc is rare in a set the student means
+    // to finish, so that some sets run to their end.
+    int randomKeyCode()
+    {
+        const double r = std::uniform_real_distribution<double>(0, 1)(m_rng);
+        if (r < 0.02)
+            return m_patient && !chance(0.03) ? 49 : 27;
+        if (r < 0.07)
+            return 81;
+        if (r < 0.75) {
+            const int k = pick(10 + 26 + 10);
+            return k < 10 ? 48 + k : k < 36 ? 65 + (k - 10) : 96 + (k - 36);
+        }
+        const int code = pick(256);
+        return code == 27 && m_patient ? 28 : code;
+    }
+
+    Qt::KeyboardModifiers randomModifiers()
+    {
+        if (chance(0.75))
+            return Qt::NoModifier;
+        Qt::KeyboardModifiers m;
+        if (chance(0.5)) m |= Qt::ShiftModifier;
+        if (chance(0.4)) m |= Qt::ControlModifier;
+        if (chance(0.4)) m |= Qt::AltModifier;
+        if (chance(0.1)) m |= Qt::MetaModifier;
+        if (chance(0.2)) m |= Qt::KeypadModifier;
+        return m;
+    }
+
+    static Pole poleOf(int i) { return std::array{Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka}[i]; }
+    static const char *poleName(Pole p)
+    {
+        switch (p) {
+        case Pole::Interval: return "optInterval";
+        case Pole::Velikost: return "optVelikost";
+        case Pole::Ton: return "optTon";
+        case Pole::Posuvka: return "optPosuvka";
+        }
+        return "?";
+    }
+    static int poleSize(Pole p) { return std::array{10, 5, 7, 5}[static_cast<int>(p)]; }
+
+    // ---- One step --------------------------------------------------------------------------------
+
+    void act()
+    {
+        // A held set is mostly taken up again soon.
+        if (w().Prodleva == -2 && chance(0.1)) {
+            clickButton(w().cmdZastav, "cmdZastav");
+            return;
+        }
+        const int r = pick(1000);
+        if (r < 300) {
+            note(QStringLiteral("tick"));
+            w().tmrTimer_Timer();
+        } else if (r < 340) {
+            note(QStringLiteral("staff tick"));
+            w().WriteNoty1->tmrCasovac_Timer();
+        } else if (r < 440) {
+            // Any array, any index, a few outside the array.
+            const Pole p = poleOf(pick(4));
+            const int i = pick(poleSize(p) + 2) - 1;
+            note(QStringLiteral("selectAnswer %1(%2)").arg(QLatin1String(poleName(p))).arg(i));
+            w().selectAnswer(p, i);
+        } else if (r < 520) {
+            clickAnswerButton();
+        } else if (r < 600) {
+            knowingAnswer();
+        } else if (r < 790) {
+            const int code = randomKeyCode();
+            const Qt::KeyboardModifiers mods = randomModifiers();
+            note(QStringLiteral("KeyUp %1 mods %2").arg(code).arg(int(mods), 0, 16));
+            w().KeyUp(code, mods);
+        } else if (r < 820) {
+            realKeyRelease();
+        } else if (r < 850) {
+            clickButton(w().cmdStart, "cmdStart");
+        } else if (r < 880) {
+            clickButton(w().cmdZastav, "cmdZastav");
+        } else if (r < 885) {
+            if (!m_patient || chance(0.05))
+                clickButton(w().cmdEndSession, "cmdEndSession");
+        } else if (r < 920) {
+            clickButton(w().cmdZpusob, "cmdZpusob");
+        } else if (r < 955) {
+            clickButton(w().cmdRozsah, "cmdRozsah");
+        } else if (r < 965) {
+            note(QStringLiteral("menu Klávesové zkratky"));
+            w().mnuShortKey->trigger();
+        } else if (r < 985) {
+            leaveHelp();
+        } else {
+            note(QStringLiteral("menu O programu"));
+            w().mnuAbout->trigger();
+        }
+    }
+
+    void clickButton(QPushButton *b, const char *name)
+    {
+        // The message box of ending a set is answered either way.
+        m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        note(QStringLiteral("click %1%2 (answer %3)")
+                 .arg(QLatin1String(name), b->isEnabled() ? QString() : QStringLiteral(" disabled"))
+                 .arg(m_boxes.answer == id::Yes ? "Yes" : "No"));
+        const bool idle = w().Aktualni == 0;
+        b->click();
+        if (idle && w().Aktualni != 0)
+            m_patient = chance(0.5);
+    }
+
+    // A mouse click reaches only a button the student can see; disabled ones ignore it.
+    void clickAnswerButton()
+    {
+        const Pole p = poleOf(pick(4));
+        QPushButton *b = w().answerButton(p, pick(poleSize(p)));
+        if (!b->isVisibleTo(&w()))
+            return;
+        note(QStringLiteral("click %1%2").arg(b->text().isEmpty() ? QLatin1String(poleName(p)) : b->text(),
+                                             b->isEnabled() && b->parentWidget()->isEnabled()
+                                                 ? QString() : QStringLiteral(" disabled")));
+        b->click();
+    }
+
+    // The right answer in one of the frames, so that right verdicts happen too.
+    void knowingAnswer()
+    {
+        if (!w().slotInRange() || w().Prodleva != -1)
+            return;
+        const Ukol &task = w().Ukoly(w().Aktualni);
+        if (w().Zpusob().optZpusob[0]->isChecked()) {
+            if (chance(0.5)) {
+                note(QStringLiteral("right interval"));
+                w().selectAnswer(Pole::Interval, w().Reseni.Interval);
+            } else {
+                note(QStringLiteral("right quality"));
+                w().selectAnswer(Pole::Velikost, w().Reseni.Velikost);
+            }
+        } else if (task.Nota2) {
+            if (chance(0.5)) {
+                note(QStringLiteral("right letter"));
+                w().selectAnswer(Pole::Ton, task.Nota2->Nazev() - 1);
+            } else {
+                note(QStringLiteral("right accidental"));
+                w().selectAnswer(Pole::Posuvka, task.Nota2->Posuvka() + 2);
+            }
+        }
+    }
+
+    // A key release as the window system delivers it, to whichever control has the focus.
+    void realKeyRelease()
+    {
+        static const std::array<Qt::Key, 8> kExtra{Qt::Key_Escape, Qt::Key_Q, Qt::Key_B, Qt::Key_S,
+                                                   Qt::Key_F1, Qt::Key_Space, Qt::Key_Return,
+                                                   Qt::Key_Eacute};
+        const int k = pick(10 + 26 + int(kExtra.size()));
+        Qt::Key key = k < 10 ? Qt::Key(Qt::Key_0 + k)
+                     : k < 36 ? Qt::Key(Qt::Key_A + (k - 10))
+                              : kExtra[std::size_t(k - 36)];
+        if (key == Qt::Key_Escape && m_patient)
+            key = Qt::Key_1;
+        const Qt::KeyboardModifiers mods = randomModifiers();
+        QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
+        note(QStringLiteral("key release %1 mods %2 to %3").arg(key, 0, 16).arg(int(mods), 0, 16)
+                 .arg(target->metaObject()->className()));
+        m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        QKeyEvent release(QEvent::KeyRelease, key, mods, QString());
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QApplication::sendEvent(target, &release);
+    }
+
+    void leaveHelp()
+    {
+        frmHelp *help = w().helpWindow();
+        if (!help || help->isHidden())
+            return;
+        switch (pick(3)) {
+        case 0:
+            note(QStringLiteral("help: Pokračovat"));
+            help->cmdOK->click();
+            break;
+        case 1:
+            note(QStringLiteral("help: Esc"));
+            QTest::keyClick(help, Qt::Key_Escape);
+            break;
+        default:
+            note(QStringLiteral("help: close box"));
+            closeBox(*help);
+            // The card goes away on its close box; let it be deleted as the event loop would.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            break;
+        }
+        if (w().helpWindow() && !w().helpWindow()->isHidden())
+            m_fault = QStringLiteral("the help card is still shown after it was left");
+    }
+
+    // The close box: the window system asks the window to close, and the widget sees a
+    // spontaneous close event, as from the title bar or Alt+F4.
+    static bool closeBox(QWidget &window)
+    {
+        QCloseEvent event;
+        if (QWindow *handle = window.windowHandle()) {
+            QApplication::sendEvent(handle, &event);
+        } else {
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::sendEvent(&window, &event);
+        }
+        return event.isAccepted();
+    }
+
+    // ---- The dialogs, shown modally through the window's seam ---------------------------------
+
+    enum Way { OkButton, EnterKey, StornoButton, EscKey, CloseBox };
+
+    Way randomWay() { return Way(pick(5)); }
+    static const char *wayName(Way way)
+    {
+        return std::array{"Pokračovat", "Enter", "Storno", "Esc", "close box"}[way];
+    }
+
+    // Leaves by the way chosen; returns whether a close event was accepted.
+    bool leave(QDialog &d, QPushButton *ok, QPushButton *storno, Way way)
+    {
+        ++dialogExits;
+        switch (way) {
+        case OkButton: ok->click(); break;
+        case EnterKey: QTest::keyClick(&d, Qt::Key_Return); break;
+        case StornoButton: storno->click(); break;
+        case EscKey: QTest::keyClick(&d, Qt::Key_Escape); break;
+        case CloseBox: return closeBox(d);
+        }
+        return false;
+    }
+
+    void runDialog(QDialog &d)
+    {
+        d.show();
+        if (auto *z = qobject_cast<frmZpusob *>(&d))
+            driveZpusob(*z);
+        else if (auto *n = qobject_cast<frmNastaveni *>(&d))
+            driveNastaveni(*n);
+        else if (auto *a = qobject_cast<frmCoJe *>(&d))
+            driveAbout(*a);
+        if (!d.isHidden()) {
+            if (m_fault.isEmpty())
+                m_fault = QStringLiteral("%1 is still shown after it was left").arg(d.windowTitle());
+            d.hide();
+        }
+    }
+
+    void typeInto(QLineEdit *box, const QString &text)
+    {
+        if (chance(0.5)) {
+            // Typed key by key, replacing what is selected.
+            box->selectAll();
+            for (const QChar c : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(box, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(box, &release);
+            }
+        } else if (!box->isReadOnly()) {
+            // Pasted over the whole text.
+            box->selectAll();
+            box->insert(text);
+        }
+    }
+
+    void driveZpusob(frmZpusob &z)
+    {
+        note(QStringLiteral("method dialog opened"));
+        const int actions = pick(8);
+        for (int a = 0; a < actions; ++a) {
+            switch (pick(6)) {
+            case 0: z.optCas[pick(2)]->click(); break;
+            case 1: z.optZpusob[pick(2)]->click(); break;
+            case 2: z.optZkratka[pick(2)]->click(); break;
+            case 3: z.chkZvuk->click(); break;
+            default: {
+                const int i = pick(3);
+                const QString text = pickOf(kLimitTexts);
+                note(QStringLiteral("  txtLimit(%1) <- \"%2\"").arg(i).arg(text.left(12)));
+                typeInto(z.txtLimit[i], text);
+                const QString now = z.txtLimit[i]->text();
+                const std::optional<double> v = parseLimitNumber(now);
+                if (!now.isEmpty() && (!v || *v < 0 || *v > 600))
+                    m_fault = QStringLiteral("txtLimit(%1) holds \"%2\"").arg(i).arg(now.left(20));
+                break;
+            }
+            }
+        }
+        const bool saved[] = {z.SavedCas, z.SavedZpusob, z.SavedZvuk, z.SavedZkratka};
+        const auto savedLimit = z.SavedLimit;
+        // What Pokračovat has to confirm: the controls, with a box below 1 made 1.
+        std::array<int, 3> shown{};
+        for (int i = 0; i < 3; ++i)
+            shown[i] = std::max(1, z.limitValue(i));
+        const bool chosen[] = {z.optCas[1]->isChecked(), z.optZpusob[1]->isChecked(),
+                               z.chkZvuk->isChecked(), z.optZkratka[1]->isChecked()};
+
+        const Way way = randomWay();
+        note(QStringLiteral("  method dialog: %1").arg(QLatin1String(wayName(way))));
+        if (leave(z, z.cmdOK, z.cmdStorno, way))
+            m_fault = QStringLiteral("the method dialog accepted the close box");
+        const bool confirmed = way == OkButton || way == EnterKey;
+        const bool now[] = {z.SavedCas, z.SavedZpusob, z.SavedZvuk, z.SavedZkratka};
+        for (int k = 0; k < 4; ++k)
+            if (now[k] != (confirmed ? chosen[k] : saved[k]))
+                m_fault = QStringLiteral("method dialog, after %1: confirmed flag %2 wrong")
+                              .arg(QLatin1String(wayName(way))).arg(k);
+        for (int i = 0; i < 3; ++i)
+            if (z.SavedLimit[i] != (confirmed ? shown[i] : savedLimit[i]))
+                m_fault = QStringLiteral("method dialog, after %1: SavedLimit(%2) is %3")
+                              .arg(QLatin1String(wayName(way))).arg(i).arg(z.SavedLimit[i]);
+        // Short pauses and limits keep the sets moving; long ones are tried now and then.
+        if (confirmed && chance(0.97) && (z.SavedLimit[1] > 3 || z.SavedLimit[2] > 3)) {
+            z.txtLimit[1]->setText(QStringLiteral("1"));
+            z.txtLimit[2]->setText(QStringLiteral("2"));
+            z.cmdOK_Click();
+        }
+    }
+
+    static int firstChecked(const std::array<QCheckBox *, 10> &boxes)
+    {
+        for (int i = 0; i < 10; ++i)
+            if (boxes[i]->isChecked())
+                return i;
+        return -1;
+    }
+
+    QString nastaveniFault(const frmNastaveni &n) const
+    {
+        for (int j = 1; j < 4; ++j)
+            if (n.chkOmezeni[j]->isChecked() && !n.chkOmezeni[j - 1]->isChecked())
+                return QStringLiteral("restrictions not nested: %1 ticked, %2 clear").arg(j).arg(j - 1);
+        int smer = 0;
+        for (auto *o : n.optSmer)
+            smer += o->isChecked();
+        if (smer != 1)
+            return QStringLiteral("%1 directions selected").arg(smer);
+        return QString();
+    }
+
+    void driveNastaveni(frmNastaveni &n)
+    {
+        note(QStringLiteral("range dialog opened"));
+        const std::array<bool, 10> savedInterval = n.SavedInterval;
+        const std::array<bool, 4> savedKeys = n.SavedKeys, savedOmezeni = n.SavedOmezeni;
+        const int savedSmer = n.SavedSmer;
+        for (int attempt = 0;; ++attempt) {
+            const int actions = pick(attempt == 0 ? 8 : 4);
+            for (int a = 0; a < actions; ++a) {
+                switch (pick(4)) {
+                case 0: n.chkInterval[pick(10)]->click(); break;
+                case 1: n.chkKeys[pick(4)]->click(); break;
+                case 2: n.chkOmezeni[pick(4)]->click(); break;
+                default: n.optSmer[pick(3)]->click(); break;
+                }
+                if (const QString f = nastaveniFault(n); !f.isEmpty())
+                    m_fault = QStringLiteral("range dialog while open: ") + f;
+            }
+            std::array<bool, 10> ticked{};
+            std::array<bool, 4> keys{}, omezeni{};
+            for (int i = 0; i < 10; ++i) ticked[i] = n.chkInterval[i]->isChecked();
+            for (int k = 0; k < 4; ++k) keys[k] = n.chkKeys[k]->isChecked();
+            for (int j = 0; j < 4; ++j) omezeni[j] = n.chkOmezeni[j]->isChecked();
+            int smer = 0;
+            while (smer < 3 && !n.optSmer[smer]->isChecked())
+                ++smer;
+            const bool anyKey = std::find(keys.begin(), keys.end(), true) != keys.end();
+            const bool valid = firstChecked(n.chkInterval) >= 0 && anyKey;
+
+            // After a few refusals the student gives up with Storno.
+            const Way way = attempt < 4 ? randomWay() : StornoButton;
+            note(QStringLiteral("  range dialog: %1").arg(QLatin1String(wayName(way))));
+            const std::size_t boxes = m_boxes.requests.size();
+            if (leave(n, n.cmdOK, n.cmdStorno, way))
+                m_fault = QStringLiteral("the range dialog accepted the close box");
+
+            if (way == CloseBox && !valid) {
+                // Refused with a message; the dialog stays open with the current ticks.
+                ++m_expectedValidations;
+                const QString expected = firstChecked(n.chkInterval) < 0 ? kNoInterval : kNoClef;
+                if (m_boxes.requests.size() != boxes + 1 || m_boxes.requests.back().text != expected ||
+                    m_boxes.requests.back().title != QStringLiteral("Nevhodná akce uživatele"))
+                    m_fault = QStringLiteral("range dialog close box without a choice: no \"%1\"").arg(expected);
+                if (n.isHidden())
+                    m_fault = QStringLiteral("range dialog closed without a valid choice");
+                continue;
+            }
+            const bool confirmed = way == OkButton || way == EnterKey;
+            if (n.Tag != (confirmed ? QStringLiteral("OK") : QStringLiteral("Storno")))
+                m_fault = QStringLiteral("range dialog Tag \"%1\" after %2").arg(n.Tag, QLatin1String(wayName(way)));
+            const bool same = confirmed
+                ? n.SavedInterval == ticked && n.SavedKeys == keys && n.SavedOmezeni == omezeni && n.SavedSmer == smer
+                : n.SavedInterval == savedInterval && n.SavedKeys == savedKeys &&
+                      n.SavedOmezeni == savedOmezeni && n.SavedSmer == savedSmer;
+            if (!same)
+                m_fault = QStringLiteral("range dialog snapshot wrong after %1").arg(QLatin1String(wayName(way)));
+            return;
+        }
+    }
+
+    void driveAbout(frmCoJe &a)
+    {
+        note(QStringLiteral("About opened"));
+        if (chance(0.5)) {
+            QTest::keyClick(&a, Qt::Key_Escape);
+            if (a.isHidden())
+                m_fault = QStringLiteral("Esc closed the About dialog");
+        }
+        a.cmdOK->click();
+    }
+
+    // ---- Invariants ------------------------------------------------------------------------------
+
+    Snapshot snapshot()
+    {
+        Snapshot s;
+        s.Aktualni = w().Aktualni;
+        s.Prodleva = w().Prodleva;
+        for (int n = 1; n <= w().Ukoly.size(); ++n) {
+            const Ukol &u = w().Ukoly(n);
+            s.ukoly.push_back({u.Stav, u.Klic, u.Nota1.get(), u.Nota2.get()});
+        }
+        return s;
+    }
+
+    // What one step did: the message boxes it showed, the verdict it gave, the slots it changed.
+    QString checkStep(const Snapshot &before, std::size_t firstBox, int firstNote)
+    {
+        const Snapshot after = snapshot();
+        int questions = 0, notices = 0, validations = 0;
+        for (std::size_t k = firstBox; k < m_boxes.requests.size(); ++k) {
+            const MsgBoxRequest &r = m_boxes.requests[k];
+            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.style == mb::YesNo)
+                ++questions;
+            else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.style == mb::OK)
+                ++notices;
+            else if (r.text == kNoInterval || r.text == kNoClef)
+                ++validations;
+            else
+                return QStringLiteral("unexpected message box \"%1\" titled \"%2\", style %3")
+                    .arg(r.text, r.title).arg(r.style);
+        }
+        if (validations != m_expectedValidations)
+            return QStringLiteral("%1 validation messages, expected %2").arg(validations).arg(m_expectedValidations);
+
+        const bool wasRunning = before.Aktualni != 0;
+        const bool isRunning = after.Aktualni != 0;
+        if (questions > 1 || notices > 1 || (questions && notices))
+            return QStringLiteral("%1 questions and %2 notices in one step").arg(questions).arg(notices);
+        if (wasRunning && !isRunning && questions + notices != 1)
+            return QStringLiteral("the set ended without its message box");
+        if ((questions || notices) && !(wasRunning && !isRunning))
+            return QStringLiteral("an end-of-set message box while the set goes on");
+        if (notices && before.Aktualni != 101)
+            return QStringLiteral("the set was announced over at task %1").arg(before.Aktualni);
+
+        if (m_midi->notes != firstNote) {
+            notes += m_midi->notes - firstNote;
+            if (!w().Zpusob().chkZvuk->isChecked())
+                return QStringLiteral("a note sounded with the sound off");
+        }
+
+        if (!wasRunning && isRunning)
+            return checkStart(before, after);
+        if (wasRunning && !isRunning) {
+            if (notices)
+                ++completedSets;
+            else
+                ++brokenSets;
+            if (questions && (m_boxes.answer == id::Yes) != w().Ukoly.empty())
+                return QStringLiteral("the set %1 after answering %2")
+                    .arg(w().Ukoly.empty() ? "was forgotten" : "was kept",
+                         m_boxes.answer == id::Yes ? "Yes" : "No");
+            if (!w().Ukoly.empty() && after.ukoly != before.ukoly)
+                return QStringLiteral("ending the set changed its slots");
+            return QString();
+        }
+        if (!wasRunning)
+            return after.ukoly == before.ukoly ? QString() : QStringLiteral("the kept set changed while idle");
+        if (after.ukoly.size() != 100 || before.ukoly.size() != 100)
+            return QStringLiteral("a running set holds %1 ukoly").arg(after.ukoly.size());
+
+        const int advance = after.Aktualni - before.Aktualni;
+        if (advance == 0) {
+            // Only the task coming up may get its notes generated.
+            for (int n = 1; n <= 100; ++n) {
+                const SlotView &b = before.ukoly[n - 1], &a = after.ukoly[n - 1];
+                if (a == b)
+                    continue;
+                if (n != after.Aktualni || b.Stav != Volny || a.Stav != Volny)
+                    return QStringLiteral("slot %1 changed from state %2 to %3 without a verdict")
+                        .arg(n).arg(b.Stav).arg(a.Stav);
+            }
+            return QString();
+        }
+        if (advance != 1)
+            return QStringLiteral("Aktualni went from %1 to %2").arg(before.Aktualni).arg(after.Aktualni);
+        return checkVerdict(before, after);
+    }
+
+    QString checkStart(const Snapshot &before, const Snapshot &after)
+    {
+        if (after.Aktualni != 1 || after.ukoly.size() != 100)
+            return QStringLiteral("Start shows task %1 of %2").arg(after.Aktualni).arg(after.ukoly.size());
+        m_right = m_wrong = 0;
+        m_started = true;
+        // The last repeats of the missed tasks of a broken-off set go into slots 2, 4, 6...
+        std::vector<SlotView> expected(100);
+        int position = 0;
+        if (before.ukoly.size() == 100)
+            for (const SlotView &old : before.ukoly)
+                if (old.Stav == Prenest) {
+                    position += 2;
+                    if (position > 100)
+                        position = 1;
+                    expected[position - 1] = old;
+                    expected[position - 1].Stav = Opakovat;
+                }
+        for (int n = 1; n <= 100; ++n) {
+            const SlotView &a = after.ukoly[n - 1];
+            const SlotView &e = expected[n - 1];
+            // A free first slot has just been filled by the generator.
+            if (n == 1 && e.Stav == Volny ? a.Stav != Volny : !(a == e))
+                return QStringLiteral("after Start slot %1 holds state %2, expected %3").arg(n).arg(a.Stav).arg(e.Stav);
+        }
+        return QString();
+    }
+
+    QString checkVerdict(const Snapshot &before, const Snapshot &after)
+    {
+        const int a = before.Aktualni;
+        if (before.Prodleva != -1)
+            return QStringLiteral("a verdict on task %1 while Prodleva was %2").arg(a).arg(before.Prodleva);
+        const SlotView &was = before.ukoly[a - 1], &is = after.ukoly[a - 1];
+        if (answered(was.Stav))
+            return QStringLiteral("task %1 got a second verdict").arg(a);
+        if (!answered(is.Stav))
+            return QStringLiteral("Aktualni advanced past task %1 without a verdict").arg(a);
+        if (is.Nota1 != was.Nota1 || is.Nota2 != was.Nota2 || is.Klic != was.Klic)
+            return QStringLiteral("the verdict on task %1 changed its notes").arg(a);
+        ++verdicts;
+        if (is.Stav == Spravne) {
+            ++m_right;
+            if (w().Reseni.Splneno != 2)
+                return QStringLiteral("a right verdict with %1 points").arg(w().Reseni.Splneno);
+        } else {
+            ++m_wrong;
+            if (w().lblHodnoceni->text() == QStringLiteral("Časový limit vypršel!"))
+                ++timeouts;
+        }
+
+        // A miss on task a <= 98 puts repeats at a+2, a+5, a+9, a+17, the last that fits as Prenest.
+        std::vector<SlotView> expected = before.ukoly;
+        expected[a - 1] = is;
+        if (is.Stav == Chybne && a <= 98) {
+            static constexpr std::array<int, 4> kOffsets{2, 5, 9, 17};
+            for (std::size_t k = 0; k < kOffsets.size(); ++k) {
+                const bool last = k + 1 == kOffsets.size() || a + kOffsets[k + 1] > 100;
+                expected[a + kOffsets[k] - 1] = {last ? Prenest : Opakovat, is.Klic, is.Nota1, is.Nota2};
+                if (last)
+                    break;
+            }
+        }
+        for (int n = 1; n <= 100; ++n)
+            if (!(after.ukoly[n - 1] == expected[n - 1]))
+                return QStringLiteral("after the verdict on task %1 slot %2 holds state %3, expected %4")
+                    .arg(a).arg(n).arg(after.ukoly[n - 1].Stav).arg(expected[n - 1].Stav);
+        return QString();
+    }
+
+    static bool drawable(const clsNota &nota, int clef)
+    {
+        const int place = nota.VyskaVKlici(clef);
+        return nota.Nazev() >= 1 && nota.Nazev() <= 7 && nota.Posuvka() >= -2 && nota.Posuvka() <= 2 &&
+               place >= -2 && place <= 20;
+    }
+
+    // Whatever the step was, the window must be in one of the states of its state table.
+    QString checkState()
+    {
+        frmSluchovka &f = w();
+        if (f.lblRightCount->text() != QString::number(m_right) || f.lblFalseCount->text() != QString::number(m_wrong))
+            return QStringLiteral("counters show %1 and %2, verdicts given %3 right and %4 wrong")
+                .arg(f.lblRightCount->text(), f.lblFalseCount->text()).arg(m_right).arg(m_wrong);
+        if (f.Aktualni < 0 || f.Aktualni > 101)
+            return QStringLiteral("Aktualni is %1").arg(f.Aktualni);
+        if (!f.Ukoly.empty() && f.Ukoly.size() != 100)
+            return QStringLiteral("the set holds %1 slots").arg(f.Ukoly.size());
+        for (int n = 1; n <= f.Ukoly.size(); ++n) {
+            const Ukol &u = f.Ukoly(n);
+            if (u.Stav < Volny || u.Stav > Prenest)
+                return QStringLiteral("slot %1 in state %2").arg(n).arg(u.Stav);
+            if (u.Stav != Volny && (!u.Nota1 || !u.Nota2))
+                return QStringLiteral("slot %1 in state %2 without notes").arg(n).arg(u.Stav);
+            if (u.Nota1 || u.Nota2) {
+                if (u.Klic < 0 || u.Klic > 3 || !u.Nota1 || !u.Nota2)
+                    return QStringLiteral("slot %1 with clef %2 and a missing note").arg(n).arg(u.Klic);
+                if (!drawable(*u.Nota1, u.Klic) || !drawable(*u.Nota2, u.Klic))
+                    return QStringLiteral("slot %1 holds a note that does not fit clef %2").arg(n).arg(u.Klic);
+            }
+        }
+        if (!m_midi->fault.isEmpty())
+            return QStringLiteral("MIDI: ") + m_midi->fault;
+
+        frmZpusob &z = f.Zpusob();
+        frmNastaveni &r = f.Nastaveni();
+        if (const QString e = checkDialogsHidden(z, r); !e.isEmpty())
+            return e;
+
+        const bool recognise = z.optZpusob[0]->isChecked();
+        if (f.fraIntervaly->isHidden() != !recognise || f.fraNoty->isHidden() != recognise ||
+            f.fraVelikost->isHidden() != !(recognise && !r.chkOmezeni[3]->isChecked()) ||
+            f.fraPosuvky->isHidden() != !(!recognise && !r.chkOmezeni[2]->isChecked()))
+            return QStringLiteral("the answer frames shown do not follow the mode and restrictions");
+        const bool limited = z.optCas[1]->isChecked();
+        if (f.picTiming->isHidden() == limited)
+            return QStringLiteral("the time bar is %1 with the limit %2")
+                .arg(limited ? "hidden" : "shown", limited ? "on" : "off");
+        const int limit = z.limitValue(0);
+        if (limited && f.KrokCasu != f.picTiming->ScaleHeight() / limit + 1)
+            return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.KrokCasu).arg(limit);
+        if (f.ProdlevaSpravne != z.SavedLimit[1] || f.ProdlevaChybne != z.SavedLimit[2])
+            return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.ProdlevaSpravne)
+                .arg(f.ProdlevaChybne).arg(z.SavedLimit[1]).arg(z.SavedLimit[2]);
+
+        const bool idleButtons = f.cmdZpusob->isEnabled() && f.cmdRozsah->isEnabled() && f.cmdStart->isEnabled();
+        const bool anyFrame = f.fraIntervaly->isEnabled() || f.fraVelikost->isEnabled() ||
+                              f.fraNoty->isEnabled() || f.fraPosuvky->isEnabled();
+        const bool allFrames = f.fraIntervaly->isEnabled() && f.fraVelikost->isEnabled() &&
+                               f.fraNoty->isEnabled() && f.fraPosuvky->isEnabled();
+        if (f.Aktualni == 0) {
+            if (!idleButtons || f.cmdZastav->isEnabled() || f.cmdEndSession->isEnabled() || anyFrame)
+                return QStringLiteral("idle, but the buttons or frames are not as between sets");
+            if (f.tmrTimer.isActive())
+                return QStringLiteral("idle, but the timer runs");
+            if (f.Prodleva != -1 && !(f.Prodleva == 0 && !m_started))
+                return QStringLiteral("idle with Prodleva %1").arg(f.Prodleva);
+            if (f.ZbyvaCasu != -1)
+                return QStringLiteral("idle with ZbyvaCasu %1").arg(f.ZbyvaCasu);
+            return QString();
+        }
+
+        if (f.Ukoly.size() != 100)
+            return QStringLiteral("a set runs without its 100 slots");
+        if (!allFrames || !f.cmdEndSession->isEnabled() || f.cmdZpusob->isEnabled() ||
+            f.cmdRozsah->isEnabled() || f.cmdStart->isEnabled())
+            return QStringLiteral("a set runs, but the buttons or frames are not as in a set");
+        if (!f.tmrTimer.isActive())
+            return QStringLiteral("a set runs without its timer");
+        const QString caption = f.cmdZastav->text();
+
+        // The arrays of the mode whose frames the student can see.
+        std::vector<Pole> shown;
+        for (Pole p : {Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka})
+            if (!f.answerFrame(p)->isHidden())
+                shown.push_back(p);
+
+        if (f.Prodleva == -1) {
+            if (f.Aktualni > 100)
+                return QStringLiteral("waiting for an answer to task %1").arg(f.Aktualni);
+            const Ukol &task = f.Ukoly(f.Aktualni);
+            if (answered(task.Stav) || !task.Nota1)
+                return QStringLiteral("waiting for an answer to task %1 in state %2").arg(f.Aktualni).arg(task.Stav);
+            if (f.cmdZastav->isEnabled() || caption != QStringLiteral("Pozastavit"))
+                return QStringLiteral("waiting, but cmdZastav is %1 \"%2\"")
+                    .arg(f.cmdZastav->isEnabled() ? "enabled" : "disabled", caption);
+            if (f.Reseni.Splneno < 0 || f.Reseni.Splneno > 1)
+                return QStringLiteral("waiting with %1 points").arg(f.Reseni.Splneno);
+            if (limited ? f.ZbyvaCasu < 0 || f.ZbyvaCasu > limit : f.ZbyvaCasu != -1)
+                return QStringLiteral("waiting with ZbyvaCasu %1, limit %2").arg(f.ZbyvaCasu).arg(limited ? limit : -1);
+            bool answerable = false;
+            for (Pole p : shown)
+                for (int i = 0; i < poleSize(p); ++i) {
+                    const QPushButton *b = f.answerButton(p, i);
+                    answerable |= b->isEnabled() && !b->isChecked();
+                }
+            if (!answerable)
+                return QStringLiteral("task %1 waits, but no button is left to answer it").arg(f.Aktualni);
+            return QString();
+        }
+
+        if (f.Prodleva < -2 || (f.Prodleva > 0 && f.Prodleva > std::max(f.ProdlevaSpravne, f.ProdlevaChybne)))
+            return QStringLiteral("Prodleva is %1").arg(f.Prodleva);
+        if (f.Aktualni < 2 || !answered(f.Ukoly(f.Aktualni - 1).Stav))
+            return QStringLiteral("pausing before task %1, but the task before has no verdict").arg(f.Aktualni);
+        if (f.ZbyvaCasu != -1)
+            return QStringLiteral("answer time %1 runs in the pause").arg(f.ZbyvaCasu);
+        if (!f.cmdZastav->isEnabled())
+            return QStringLiteral("in the pause cmdZastav is disabled");
+        // The window sets the caption back at the end of a set, so only a hold shows "Pokračovat".
+        if ((f.Prodleva == -2) != (caption == QStringLiteral("Pokračovat")))
+            return QStringLiteral("Prodleva %1 with cmdZastav \"%2\"").arg(f.Prodleva).arg(caption);
+        for (Pole p : shown)
+            for (int i = 0; i < poleSize(p); ++i)
+                if (f.answerButton(p, i)->isEnabled())
+                    return QStringLiteral("after the verdict %1(%2) is still enabled").arg(QLatin1String(poleName(p))).arg(i);
+        return QString();
+    }
+
+    // Hidden dialogs hold exactly their last confirmed choice.
+    QString checkDialogsHidden(frmZpusob &z, frmNastaveni &r)
+    {
+        if (!z.isHidden() || !r.isHidden())
+            return QStringLiteral("a settings dialog is still shown");
+        if (w().aboutWindow() && !w().aboutWindow()->isHidden())
+            return QStringLiteral("the About dialog is still shown");
+        if (z.optCas[1]->isChecked() != z.SavedCas || z.optCas[0]->isChecked() == z.SavedCas ||
+            z.optZpusob[1]->isChecked() != z.SavedZpusob || z.optZpusob[0]->isChecked() == z.SavedZpusob ||
+            z.chkZvuk->isChecked() != z.SavedZvuk || z.optZkratka[1]->isChecked() != z.SavedZkratka ||
+            z.txtLimit[0]->isReadOnly() == z.SavedCas || z.fraZkratka->isEnabled() != z.SavedZpusob)
+            return QStringLiteral("the hidden method dialog does not show its confirmed choice");
+        for (int i = 0; i < 3; ++i)
+            if (z.limitValue(i) != z.SavedLimit[i] || z.SavedLimit[i] < 1 || z.SavedLimit[i] > 600)
+                return QStringLiteral("txtLimit(%1) \"%2\" with SavedLimit %3").arg(i)
+                    .arg(z.txtLimit[i]->text().left(20)).arg(z.SavedLimit[i]);
+        for (int i = 0; i < 10; ++i)
+            if (r.chkInterval[i]->isChecked() != r.SavedInterval[i])
+                return QStringLiteral("the hidden range dialog does not show its confirmed intervals");
+        for (int k = 0; k < 4; ++k)
+            if (r.chkKeys[k]->isChecked() != r.SavedKeys[k] || r.chkOmezeni[k]->isChecked() != r.SavedOmezeni[k])
+                return QStringLiteral("the hidden range dialog does not show its confirmed clefs or restrictions");
+        if (r.SavedSmer < 0 || r.SavedSmer > 2 || !r.optSmer[r.SavedSmer]->isChecked())
+            return QStringLiteral("the hidden range dialog does not show its confirmed direction");
+        return nastaveniFault(r);
+    }
+
+    // Closing the main window ends the timer, frees the set and puts every other window away.
+    QString closeMainWindow()
+    {
+        note(QStringLiteral("main window: close box"));
+        w().show();
+        if (!closeBox(w()))
+            return QStringLiteral("the main window refused to close");
+        if (w().tmrTimer.isActive() || !w().Ukoly.empty())
+            return QStringLiteral("the closed main window keeps its timer or its set");
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != &w() && top->isVisible())
+                return QStringLiteral("%1 is still shown after the main window closed").arg(top->windowTitle());
+        return QString();
+    }
+
+    const std::uint64_t m_seed;
+    std::mt19937_64 m_rng;
+    MsgBoxRecorder m_boxes;
+    std::unique_ptr<frmSluchovka> m_window;
+    std::shared_ptr<MidiLog> m_midi;
+    std::deque<QString> m_log;
+    QString m_fault;
+    int m_step = 0;
+    int m_expectedValidations = 0;
+    int m_right = 0, m_wrong = 0;
+    bool m_started = false;
+    bool m_patient = false; // this set is meant to be finished
+};
+
+// The offscreen platform cannot raise the help card and says so each time; nothing else is muted.
+QtMessageHandler g_previousHandler = nullptr;
+void muteRaiseWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message == QLatin1String("This plugin does not support raise()"))
+        return;
+    g_previousHandler(type, context, message);
+}
+
+int envNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+} // namespace
+
+class TestRandomDrill : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { g_previousHandler = qInstallMessageHandler(muteRaiseWarning); }
+    void cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+    void drill_data();
+    void drill();
+};
+
+void TestRandomDrill::drill_data()
+{
+    QTest::addColumn<quint64>("seed");
+    if (qEnvironmentVariableIsSet("SLUCHOVKA_DRILL_SEED")) {
+        const quint64 seed = qEnvironmentVariable("SLUCHOVKA_DRILL_SEED").toULongLong();
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+        return;
+    }
+    for (quint64 seed : {1u, 2u, 3u, 4u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestRandomDrill::drill()
+{
+    QFETCH(quint64, seed);
+    const int steps = envNumber("SLUCHOVKA_DRILL_STEPS", 5000);
+    Drill drill(seed);
+    const QString error = drill.run(steps);
+    if (!error.isEmpty())
+        QFAIL(qPrintable(error));
+    qInfo("seed %llu: %d steps, %d verdicts (%d timed out), %d sets completed, %d broken off, "
+          "%d dialog exits, %d notes sounded",
+          static_cast<unsigned long long>(seed), steps, drill.verdicts, drill.timeouts,
+          drill.completedSets, drill.brokenSets, drill.dialogExits, drill.notes);
+    // A drill that never reaches the end of a set or a verdict proves little.
+    QVERIFY(drill.verdicts > 0);
+}
+
+QTEST_MAIN(TestRandomDrill)
+#include "tst_randomdrill.moc"
