@@ -323,8 +323,9 @@ std::vector<float> SoundfontSynth::renderFloat(int frames)
 // ---------------------------------------------------------------------------------------------
 
 // One opening of the output. The loader thread fills it and then sets `ready`; from then on the
-// user-interface thread reads synth and driver and nobody writes them. Whoever lets go of it last
-// frees it, so closing never waits for a load in progress.
+// user-interface thread reads synth and driver and nobody writes them. Closing never waits for a
+// load in progress: a loader is joined once it has finished, at a later open or close, and only
+// the output's destructor waits for one.
 struct FluidSynthOutput::Session {
     std::vector<std::string> soundfonts;
     std::vector<std::string> drivers; // empty: no driver
@@ -399,6 +400,7 @@ std::uint32_t FluidSynthOutput::open()
         session->audioFile = environment("SLUCHOVKA_AUDIO_FILE");
     }
     try {
+        m_loaders.reserve(m_loaders.size() + 1); // a thread must never be dropped unjoined
         m_loaders.push_back({std::thread([session] {
                                  session->load();
                                  session->finished.store(true);
