@@ -2,7 +2,6 @@
 
 #include <QtTest>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -244,8 +243,9 @@ private slots:
     void shortMessagesByStatus();
 
 private:
-    // What the program plays; FluidR3 where installed, as its notes all start at their note-on
-    // (TimGM6mb's piano samples begin with up to 8 ms of silence, different for each key).
+    // What the program plays: the first of the search, FluidR3 where installed. Its piano notes
+    // all start at their note-on; TimGM6mb's samples begin with up to 8 ms of silence, different
+    // for each key, which the timing of an interval would take for ours.
     std::string m_soundfont;
     // Any soundfont will do, and a small one copies quickly.
     std::string m_smallSoundfont;
