@@ -76,19 +76,23 @@ BENCHMARK(BM_TaskTurnaround)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// What a full synchronous repaint of the main window costs on its own, with a task on show: the
-// share of the turnaround spent drawing when the window repaints itself whole.
-void BM_WindowRepaint(benchmark::State &state)
+// What a synchronous repaint costs on its own with a task on show, of the whole main window
+// (state.range(1) 0) or of the staff view alone (1): the share of the turnaround spent drawing.
+void BM_Repaint(benchmark::State &state)
 {
     auto w = makeWindow(42, state.range(0) != 0);
     w->show();
     QCoreApplication::processEvents();
     w->cmdStart_Click();
     QCoreApplication::processEvents();
+    QWidget *target = state.range(1) ? static_cast<QWidget *>(w->WriteNoty1) : w.get();
     for (auto _ : state)
-        w->repaint();
+        target->repaint();
 }
-BENCHMARK(BM_WindowRepaint)->ArgName("construct")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Repaint)
+    ->ArgNames({"construct", "staff"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole set answered by the scripted student with the ticks called directly.
 void BM_WholeSet(benchmark::State &state)

@@ -69,7 +69,8 @@ int runCase(const QString &which, const QString &soundfont)
         z.cmdOK_Click();
         w->applyZpusob();
         synth->waitUntilLoaded();
-        note = synth->isReady() ? QString::fromStdString(synth->driverName()) : QStringLiteral("not ready");
+        note = synth->isReady() ? QStringLiteral("driver ") + QString::fromStdString(synth->driverName())
+                               : QStringLiteral("synthesiser not ready");
         // A few tasks sounded with the real timers, both notes each.
         w->cmdStart_Click();
         for (int task = 0; task < 3; ++task) {
@@ -122,7 +123,7 @@ int runAll()
     env.remove(QStringLiteral("SLUCHOVKA_SOUNDFONT"));
     for (const std::string &path : soundfontSearchList()) {
         const QString font = QString::fromStdString(path);
-        ok = runChild(QStringLiteral("sound_") + QFileInfo(font).fileName(),
+        ok = runChild(QStringLiteral("sound:") + QFileInfo(font).fileName(),
                       {QStringLiteral("sound"), font}, env) && ok;
     }
     return ok ? 0 : 1;
