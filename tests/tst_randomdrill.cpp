@@ -89,6 +89,7 @@ struct SlotView {
 struct Snapshot {
     int Aktualni = 0;
     int Prodleva = 0;
+    int Sekundy = 0;
     std::vector<SlotView> ukoly;
 };
 
@@ -124,6 +125,7 @@ public:
             const int notes = m_midi->notes;
             m_expectedValidations = 0;
             m_fault.clear();
+            m_ticked = false;
             act();
             QString error = m_fault;
             if (error.isEmpty())
@@ -221,6 +223,7 @@ private:
         const int r = pick(1000);
         if (r < 300) {
             note(QStringLiteral("tick"));
+            m_ticked = true;
             w().tmrTimer_Timer();
         } else if (r < 340) {
             note(QStringLiteral("staff tick"));
@@ -587,6 +590,7 @@ private:
         Snapshot s;
         s.Aktualni = w().Aktualni;
         s.Prodleva = w().Prodleva;
+        s.Sekundy = w().Sekundy;
         for (int n = 1; n <= w().Ukoly.size(); ++n) {
             const Ukol &u = w().Ukoly(n);
             s.ukoly.push_back({u.Stav, u.Klic, u.Nota1.get(), u.Nota2.get()});
@@ -630,6 +634,14 @@ private:
             if (!w().Zpusob().chkZvuk->isChecked())
                 return QStringLiteral("a note sounded with the sound off");
         }
+
+        // The clock counts the ticks that find a task waiting, and nothing else.
+        const bool counted = m_ticked && wasRunning && before.Prodleva == -1;
+        const int seconds = !wasRunning && isRunning ? 0 : before.Sekundy + (counted ? 1 : 0);
+        if (after.Sekundy != seconds)
+            return QStringLiteral("the clock went from %1 to %2 seconds").arg(before.Sekundy).arg(after.Sekundy);
+        if (m_started && w().lblCasCount->text() != clock(seconds))
+            return QStringLiteral("the clock shows %1 after %2 seconds").arg(w().lblCasCount->text()).arg(seconds);
 
         if (!wasRunning && isRunning)
             return checkStart(before, after);
@@ -737,6 +749,13 @@ private:
                 return QStringLiteral("after the verdict on task %1 slot %2 holds state %3, expected %4")
                     .arg(a).arg(n).arg(after.ukoly[n - 1].Stav).arg(expected[n - 1].Stav);
         return QString();
+    }
+
+    // Minutes and seconds, each cut to its last two digits.
+    static QString clock(int seconds)
+    {
+        return QStringLiteral("%1:%2").arg(seconds / 60 % 100, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     }
 
     static bool drawable(const clsNota &nota, int clef)
@@ -921,6 +940,7 @@ private:
     int m_expectedValidations = 0;
     int m_right = 0, m_wrong = 0;
     bool m_started = false;
+    bool m_ticked = false; // the step was a tick of the window's timer
     bool m_patient = false; // this set is meant to be finished
 };
 
