@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   appstream desktop-file-utils
+  clang-14 libclang-rt-14-dev
 )
 if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then
   read -r -a extra <<<"$SLUCHOVKA_EXTRA_PACKAGES"

@@ -1,7 +1,28 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite on the offscreen platform.
+# Sets up, builds and runs the whole test suite on the offscreen platform; then builds the suite
+# again with clang under AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer
+# and runs it there, where any report fails its test. Safe to run again: both builds are
+# incremental. SLUCHOVKA_SKIP_SANITIZERS=1 runs the first stage only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+[[ ${SLUCHOVKA_SKIP_SANITIZERS:-} == 1 ]] && exit 0
+
+asan_dir=${SLUCHOVKA_ASAN_BUILD_DIR:-build-asan}
+# The compilers are taken at the first configure and kept in the cache after that.
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$asan_dir" -G Ninja \
+  -DSLUCHOVKA_SANITIZE=ON -DSLUCHOVKA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$asan_dir" --parallel
+
+# Any report ends the test program with a failing status. No suppressions are needed: the suite
+# runs clean, system libraries included.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:report_error_type=1"
+export LSAN_OPTIONS="exitcode=23"
+if [[ -x /usr/bin/llvm-symbolizer-14 ]]; then
+  export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-14
+fi
+ctest --test-dir "$asan_dir" --output-on-failure --parallel "$(nproc)"
