@@ -113,7 +113,11 @@ public:
         m_midi = std::make_shared<MidiLog>();
         m_window->WriteNoty1->setMidiOutput(std::make_unique<CheckingMidi>(m_midi));
         m_window->showModal = [this](QDialog &d) { runDialog(d); };
-        m_window->waveOutGetNumDevs = [this] { return chance(0.6) ? 1 : 0; };
+        // Sometimes no device, sometimes a device that refuses to open.
+        m_window->waveOutGetNumDevs = [this] {
+            m_midi->refuseNextOpen = chance(0.2);
+            return chance(0.6) ? 1 : 0;
+        };
     }
 
     // Runs the steps; returns an empty text, or what went wrong and where.
