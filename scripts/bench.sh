@@ -43,7 +43,16 @@ bench_all() {
   [[ -x $program ]] || return 0
   while read -r name; do
     figure=$(bench_one "$program" "$name")
-    row "$(basename "$program") ${name#BM_}" "$figure" "-"
+    case $name in
+      *OpenBlocks*) target="< 16 ms" ;;
+      *AudioBufferLatency*) target="note starts < 10 ms" ;;
+      *PeakLevel*) target="peak near -12 dBFS" ;;
+      *) target="-" ;;
+    esac
+    label=${name#BM_}
+    label=${label%/manual_time}
+    label=${label/\/iterations:[0-9]*/}
+    row "$(basename "$program") $label" "$figure" "$target"
   done < <("$program" --benchmark_list_tests 2>/dev/null)
 }
 

@@ -26,7 +26,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_seen && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
+        // Paint rather than UpdateRequest: a request that reaches a window not yet exposed paints
+        // nothing.
+        if (!m_seen && event->type() == QEvent::Paint) {
             auto *widget = qobject_cast<QWidget *>(watched);
             if (widget && widget->window() == &m_window) {
                 m_seen = true;
