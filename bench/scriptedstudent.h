@@ -6,8 +6,10 @@
 #include "drill/frmSluchovka.h"
 #include "music/msgbox.h"
 #include "settings/frmZpusob.h"
+#include "staff/midioutput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 
@@ -47,6 +49,18 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
         w->applyZpusob();
     }
     return w;
+}
+
+// Ticks "Zapnout zvuk" and confirms, with the given output behind the staff view and a sound
+// card counted whether there is one or not.
+inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
+{
+    w.WriteNoty1->setMidiOutput(std::move(output));
+    w.waveOutGetNumDevs = [] { return 1; };
+    frmZpusob &z = w.Zpusob();
+    z.chkZvuk->setChecked(true);
+    z.cmdOK_Click();
+    w.applyZpusob();
 }
 
 // Answers the task on show: rightly, or with a wrong first press.

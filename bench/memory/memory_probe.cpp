@@ -6,10 +6,8 @@
 //   memory_probe idle|sets|sound SOUNDFONT     runs one case and prints its peak
 #include "../scriptedstudent.h"
 
-#include "settings/frmZpusob.h"
 #include "staff/fluidsynthoutput.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,12 +60,7 @@ int runCase(const QString &which, const QString &soundfont)
         options.soundfonts = {soundfont.toStdString()};
         auto output = std::make_unique<FluidSynthOutput>(options);
         FluidSynthOutput *synth = output.get();
-        w->WriteNoty1->setMidiOutput(std::move(output));
-        w->waveOutGetNumDevs = [] { return 1; };
-        frmZpusob &z = w->Zpusob();
-        z.chkZvuk->setChecked(true);
-        z.cmdOK_Click();
-        w->applyZpusob();
+        turnSoundOn(*w, std::move(output));
         synth->waitUntilLoaded();
         note = synth->isReady() ? QStringLiteral("driver ") + QString::fromStdString(synth->driverName())
                                : QStringLiteral("synthesiser not ready");

@@ -7,10 +7,8 @@
 //                                     output instead of only recording them
 #include "../scriptedstudent.h"
 
-#include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 
-#include <QCheckBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,13 +69,7 @@ int main(int argc, char *argv[])
 
     std::vector<Sent> log;
     auto w = makeWindow(3, false);
-    w->WriteNoty1->setMidiOutput(
-        std::make_unique<TimingOutput>(log, synth ? createDefaultMidiOutput() : nullptr));
-    w->waveOutGetNumDevs = [] { return 1; };
-    frmZpusob &z = w->Zpusob();
-    z.chkZvuk->setChecked(true);
-    z.cmdOK_Click();
-    w->applyZpusob();
+    turnSoundOn(*w, std::make_unique<TimingOutput>(log, synth ? createDefaultMidiOutput() : nullptr));
     w->show();
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> expected; // the two note-ons of each task
