@@ -1,14 +1,13 @@
+#include "drill/appsetup.h"
 #include "drill/frmSluchovka.h"
-#include "drill/qtmsgbox.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    sluchovka::prepareEnvironment();
     QApplication app(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral(SLUCHOVKA_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
-    sluchovka::useQtMessageBoxes();
+    sluchovka::setUpApplication();
     sluchovka::frmSluchovka window;
     window.show();
     return app.exec();

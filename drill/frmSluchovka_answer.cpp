@@ -77,7 +77,11 @@ void frmSluchovka::ShowTask()
         }
         lblSipka->adjustSize();
         WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), &n1, &n2);
-        repaint();
+        // The staff and the prompt are brought up to date before the answer buttons are made
+        // ready; repainting only them keeps the turnaround well under a frame.
+        WriteNoty1->repaint();
+        lblZadani->repaint();
+        lblSipka->repaint();
     }
 
     ResetAnswerButtons();

@@ -2,14 +2,15 @@
 #include "firstpaint.h"
 
 #include "drill/frmSluchovka.h"
-#include "drill/qtmsgbox.h"
+#include "drill/appsetup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    sluchovka::prepareEnvironment();
     QApplication app(argc, argv);
-    sluchovka::useQtMessageBoxes();
+    sluchovka::setUpApplication();
     sluchovka::frmSluchovka window;
     sluchovka::bench::FirstPaintProbe probe(window);
     window.show();
