@@ -77,11 +77,11 @@ void frmSluchovka::ShowTask()
         }
         lblSipka->adjustSize();
         WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), &n1, &n2);
-        // The staff and the prompt are brought up to date before the answer buttons are made
-        // ready; repainting only them keeps the turnaround well under a frame.
-        WriteNoty1->repaint();
-        lblZadani->repaint();
-        lblSipka->repaint();
+        // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
+        // paints every change of this call in one frame before the next press is read, so an
+        // immediate repaint here would only paint the window twice.
+        WriteNoty1->update();
+        lblZadani->update();
     }
 
     ResetAnswerButtons();
