@@ -108,7 +108,7 @@ const QStringList kLimitTexts = {
 
 class Drill {
 public:
-    Drill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
+    explicit Drill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
     {
         m_midi = std::make_shared<MidiLog>();
         m_window->WriteNoty1->setMidiOutput(std::make_unique<CheckingMidi>(m_midi));
@@ -126,14 +126,14 @@ public:
         for (m_step = 1; m_step <= steps; ++m_step) {
             const Snapshot before = snapshot();
             const std::size_t boxes = m_boxes.requests.size();
-            const int notes = m_midi->notes;
+            const int firstNote = m_midi->notes;
             m_expectedValidations = 0;
             m_fault.clear();
             m_ticked = false;
             act();
             QString error = m_fault;
             if (error.isEmpty())
-                error = checkStep(before, boxes, notes);
+                error = checkStep(before, boxes, firstNote);
             if (error.isEmpty())
                 error = checkState();
             if (!error.isEmpty())
