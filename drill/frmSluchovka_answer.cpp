@@ -178,8 +178,10 @@ void frmSluchovka::answerPressed(Pole array, int index)
     QPushButton *pressed = answerButton(array, index);
     if (!pressed)
         return;
-    // A selection in a hidden frame is dropped; so is one on a disabled button.
-    if ((array == Pole::Velikost || array == Pole::Posuvka) && answerFrame(array)->isHidden()) {
+    // A selection in a hidden frame is dropped; so is one on a disabled button. Only the quality
+    // and accidental frames can be reached hidden (from the keyboard), but a letter judged in
+    // recognise mode would add points its task can never use, so every hidden frame is guarded.
+    if (answerFrame(array)->isHidden()) {
         const QSignalBlocker block(pressed);
         pressed->setChecked(false);
         return;

@@ -230,6 +230,9 @@ void TestAnswering::hiddenFramePressIsDropped()
     w->KeyUp(102, {}); // keypad 6: velká, but the quality frame is hidden
     QVERIFY(!isMarked(w->optVelikost[3]));
     QCOMPARE(w->Reseni.Splneno, 0);
+    w->selectAnswer(Pole::Ton, 2); // the letters are hidden in recognise mode too
+    QVERIFY(!isMarked(w->optTon[2]));
+    QCOMPARE(w->Reseni.Splneno, 0);
     QVERIFY(w->optVelikost[0]->isEnabled());
     QCOMPARE(w->Aktualni, 1);
 }

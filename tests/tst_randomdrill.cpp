@@ -233,13 +233,9 @@ private:
             note(QStringLiteral("staff tick"));
             w().WriteNoty1->tmrCasovac_Timer();
         } else if (r < 440) {
-            // Any array, any index, a few outside the array; but not a letter in recognise mode.
-            // No key or click reaches the hidden letters there, and since letters are judged in
-            // either mode, such a press would add points the task can never use up.
+            // Any array, any index, a few outside the array.
             const Pole p = poleOf(pick(4));
             const int i = pick(poleSize(p) + 2) - 1;
-            if (p == Pole::Ton && w().Zpusob().optZpusob[0]->isChecked())
-                return;
             note(QStringLiteral("selectAnswer %1(%2)").arg(QLatin1String(poleName(p))).arg(i));
             w().selectAnswer(p, i);
         } else if (r < 520) {
