@@ -1,8 +1,9 @@
 #include "about/frmCoJe.h"
 
+#include "staff/uilook.h"
+
 #include "version.h"
 
-#include <QScreen>
 #include <QShowEvent>
 
 namespace sluchovka {
@@ -31,10 +32,7 @@ frmCoJe::frmCoJe(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("O programu"));
     setModal(true);
-    QFont plainFont = font();
-    plainFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                           QStringLiteral("DejaVu Sans")});
-    plainFont.setPixelSize(11);
+    const QFont plainFont = uiFont();
     setFont(plainFont);
     // The client area is the size the dialog was laid out in.
     setFixedSize(336, 292);
@@ -79,8 +77,7 @@ void frmCoJe::reject()
 
 void frmCoJe::showEvent(QShowEvent *event)
 {
-    if (const QScreen *where = screen())
-        move(where->availableGeometry().center() - (frameGeometry().center() - pos()));
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #include "about/frmHelp.h"
 
+#include "staff/uilook.h"
+
 #include <QStringList>
 
 namespace sluchovka {
@@ -53,10 +55,7 @@ frmHelp::frmHelp(QWidget *owner)
     setWindowTitle(QStringLiteral("Nápověda"));
     // The close box destroys the card; the owner makes a new one on the next request.
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont plainFont = font();
-    plainFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                           QStringLiteral("DejaVu Sans")});
-    plainFont.setPixelSize(11);
+    const QFont plainFont = uiFont();
     setFont(plainFont);
     // The client area is the size the card was laid out in.
     setFixedSize(371, 252);

@@ -7,30 +7,23 @@
 #include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
+#include "staff/uilook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
-#include <QScreen>
 
 namespace sluchovka {
 
 namespace {
 
-// The window's texts are set in a sans face with Czech glyphs, at the pixel sizes of the fonts the
-// layout was drawn for (8 pt = 11 px, 9.75 pt = 13 px, 12 pt = 16 px, 24 pt = 32 px,
-// 27.75 pt = 37 px).
+// The layout's point sizes as pixels: 8 pt = 11 px, 9.75 pt = 13 px, 12 pt = 16 px,
+// 24 pt = 32 px, 27.75 pt = 37 px.
 QFont sansFont(int pixelSize, bool bold = false)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return uiFont(pixelSize, bold);
 }
 
 constexpr QSize kClientSize{561, 401};
@@ -102,8 +95,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     // Centred on the screen when first shown.
     adjustSize();
     setFixedSize(sizeHint());
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 frmSluchovka::~frmSluchovka()

@@ -1,9 +1,10 @@
 #include "settings/frmNastaveni.h"
 
+#include "staff/uilook.h"
+
 #include "music/msgbox.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -78,11 +79,7 @@ frmNastaveni::frmNastaveni(QWidget *parent)
                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Nastavení rozsahu testování"));
-    QFont dialogFont = font();
-    dialogFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                            QStringLiteral("DejaVu Sans")});
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(uiFont());
     // The client area is the size the controls were laid out in.
     setFixedSize(475, 387);
 
@@ -199,8 +196,7 @@ void frmNastaveni::reject()
 
 void frmNastaveni::showEvent(QShowEvent *event)
 {
-    if (const QScreen *where = screen())
-        move(where->availableGeometry().center() - (frameGeometry().center() - pos()));
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

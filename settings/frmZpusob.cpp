@@ -1,12 +1,13 @@
 #include "settings/frmZpusob.h"
 
+#include "staff/uilook.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QLocale>
 #include <QPalette>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -129,11 +130,7 @@ frmZpusob::frmZpusob(QWidget *parent)
                           | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Nastavení způsobu testování"));
-    QFont dialogFont = font();
-    dialogFont.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                            QStringLiteral("DejaVu Sans")});
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(uiFont());
     // The client area is the size the controls were laid out in.
     setFixedSize(499, 260);
 
@@ -268,8 +265,7 @@ void frmZpusob::reject()
 
 void frmZpusob::showEvent(QShowEvent *event)
 {
-    if (const QScreen *where = screen())
-        move(where->availableGeometry().center() - (frameGeometry().center() - pos()));
+    centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

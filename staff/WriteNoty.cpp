@@ -1,5 +1,7 @@
 #include "staff/WriteNoty.h"
 
+#include "staff/uilook.h"
+
 #include "music/msgbox.h"
 
 #include <QFont>
@@ -120,11 +122,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
 
     // The interval's name is printed in a bold sans face with Czech letters, as tall as Arial at
     // 15.75 points on a 96 dpi screen.
-    QFont textFont(QStringLiteral("Liberation Sans"));
-    textFont.setStyleHint(QFont::SansSerif);
-    textFont.setPixelSize(21);
-    textFont.setBold(true);
-    setFont(textFont);
+    setFont(uiFont(21, true));
 
     tmrCasovac.setInterval(999);
     tmrCasovac.setTimerType(Qt::PreciseTimer);
