@@ -11,14 +11,6 @@
 
 namespace sluchovka {
 
-void prepareEnvironment()
-{
-    // Qt's own event loop keeps the 999 ms between the two notes to well under a millisecond;
-    // the GLib one rounds each wait up to the next whole millisecond.
-    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
-}
-
 void setUpApplication()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(SLUCHOVKA_APP_ID));

@@ -2,10 +2,8 @@
 
 namespace sluchovka {
 
-// What the program sets up around its QApplication; the benchmarks start the same way.
-// Call before the QApplication is made.
-void prepareEnvironment();
-// Call once the QApplication exists: the icon, the desktop entry's name, the message boxes.
+// What the program sets up once its QApplication exists: the icon, the desktop entry's name and
+// the message boxes. The start-up benchmark starts the same way.
 void setUpApplication();
 
 } // namespace sluchovka

@@ -7,7 +7,6 @@
 //                                     output instead of only recording them
 #include "../scriptedstudent.h"
 
-#include "drill/appsetup.h"
 #include "staff/WriteNoty.h"
 
 #include <QTimer>
@@ -58,7 +57,6 @@ private:
 int main(int argc, char *argv[])
 {
     defaultToOffscreen();
-    sluchovka::prepareEnvironment(); // the event loop the program itself runs on
     QApplication app(argc, argv);
     int tasks = 50;
     bool synth = false;

@@ -8,7 +8,6 @@
 
 int main(int argc, char *argv[])
 {
-    sluchovka::prepareEnvironment();
     QApplication app(argc, argv);
     sluchovka::setUpApplication();
     sluchovka::frmSluchovka window;
