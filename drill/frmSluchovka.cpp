@@ -89,9 +89,6 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     ProdlevaSpravne = 1;
     ProdlevaChybne = 2;
 
-    // Every key release in the window reaches KeyUp first, whichever control has the focus.
-    qApp->installEventFilter(this);
-
     // Centred on the screen when first shown.
     adjustSize();
     setFixedSize(sizeHint());
@@ -100,7 +97,6 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 
 frmSluchovka::~frmSluchovka()
 {
-    qApp->removeEventFilter(this);
     tmrTimer.stop();
 }
 

@@ -141,20 +141,16 @@ void frmSluchovka::KeyUp(int KeyCode, Qt::KeyboardModifiers Shift)
         press(kConstructKeys);
 }
 
-bool frmSluchovka::eventFilter(QObject *watched, QEvent *event)
+void frmSluchovka::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        auto *key = static_cast<QKeyEvent *>(event);
-        // One release per press: auto-repeat sends releases of its own while a key is held.
-        if (widget && widget->window() == this && !key->isAutoRepeat()) {
-            KeyUp(virtualKeyCode(key->key(), key->modifiers(), key->nativeScanCode()),
-                  key->modifiers());
-            // The release is handled once, not again for each parent it bubbles up to.
-            return false;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    // Whichever control has the focus, the releases of the drill's keys reach the window: the
+    // buttons pass on every key but Space, and a release passes up the parents only until one
+    // takes it, so each is handled here exactly once. Auto-repeat sends releases of its own
+    // while a key is held; only the real one counts.
+    if (!event->isAutoRepeat())
+        KeyUp(virtualKeyCode(event->key(), event->modifiers(), event->nativeScanCode()),
+              event->modifiers());
+    QMainWindow::keyReleaseEvent(event);
 }
 
 // ---- Applying the settings dialogs ------------------------------------------------------------

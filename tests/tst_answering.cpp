@@ -51,6 +51,7 @@ private slots:
     void bAndS_data();
     void bAndS();
     void autoRepeatActsOnce();
+    void releaseBubblingUpActsOnce();
     void altAcceleratorPressesLikeAMouse();
     void wholeSetWithScriptedStudent();
 
@@ -525,6 +526,22 @@ void TestAnswering::autoRepeatActsOnce()
     QApplication::sendEvent(w->cmdEndSession, &release);
     QVERIFY(w->optVelikost[3]->isChecked());
     QCOMPARE(w->Reseni.Splneno, 1);
+}
+
+void TestAnswering::releaseBubblingUpActsOnce()
+{
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdStart_Click();
+    showMajorThird(*w);
+    w->selectAnswer(Pole::Interval, 0);
+    // A release that the focused button ignores passes on to its parents; Q must still hold
+    // the set only once, not hold it and go on again.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
+    QApplication::sendEvent(w->optVelikost[2], &release);
+    QCOMPARE(w->Prodleva, -2);
+    QCOMPARE(w->cmdZastav->text(), QStringLiteral("Pokračovat"));
 }
 
 void TestAnswering::altAcceleratorPressesLikeAMouse()
