@@ -83,7 +83,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
 {
     for (std::size_t k = 0; k < kPictureNames.size(); ++k) {
         const QString name = QLatin1String(kPictureNames[k]);
-        m_pictures[k] = {loadPicture(name, false), loadPicture(name, true)};
+        m_pictures[k] = {name, loadPicture(name, false), {}, false};
     }
 
     auto setUp = [this](StaffImage &image, const QString &name, PictureIndex picture) {
@@ -386,9 +386,15 @@ void WriteNoty::resizeEvent(QResizeEvent *event)
 const QPixmap &WriteNoty::pictureFor(const StaffImage &image, qreal devicePixelRatio) const
 {
     for (const Picture &picture : m_pictures) {
-        if (image.picture == &picture.normal)
-            return devicePixelRatio > 1 && !picture.doubled.isNull() ? picture.doubled
-                                                                     : picture.normal;
+        if (image.picture != &picture.normal)
+            continue;
+        if (devicePixelRatio <= 1)
+            return picture.normal;
+        if (!picture.doubledRead) {
+            picture.doubled = loadPicture(picture.name, true);
+            picture.doubledRead = true;
+        }
+        return picture.doubled.isNull() ? picture.normal : picture.doubled;
     }
     return *image.picture;
 }

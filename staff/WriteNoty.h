@@ -97,9 +97,12 @@ protected:
 
 private:
     // A picture at both resolutions; the painter picks the one matching its device.
+    // The double-size picture is read on the first paint that needs it: most screens never do.
     struct Picture {
+        QString name;
         QPixmap normal;
-        QPixmap doubled;
+        mutable QPixmap doubled;
+        mutable bool doubledRead = false;
     };
 
     void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
