@@ -37,6 +37,7 @@ private slots:
     void soundFollowsTheBoxAndTheDeviceCount();
     void rangeAppliedOnlyAfterOK();
     void rangeShowsFirstTickedClef();
+    void nextSetUsesTheNewChoice();
     void helpCardIsModelessWithTheWindowIcon();
     void aboutIsShownModally();
     void closingTheWindowClosesTheOthers();
@@ -173,6 +174,40 @@ void TestApplying::rangeShowsFirstTickedClef()
     QVERIFY(staff.imgKey[1].Visible && !staff.imgKey[0].Visible && !staff.imgKey[2].Visible);
     QCOMPARE(staff.imgKey[1].Top, staff.OsnovaY); // alto place
     QVERIFY(!staff.imgNota[0].Visible && !staff.imgNota[1].Visible);
+}
+
+void TestApplying::nextSetUsesTheNewChoice()
+{
+    auto w = makeWindow(3);
+    MsgBoxRecorder boxes;
+    w->showModal = [&w](QDialog &dialog) {
+        if (&dialog == static_cast<QDialog *>(&w->Nastaveni())) {
+            frmNastaveni &range = w->Nastaveni();
+            for (int i = 0; i < 10; ++i)
+                range.chkInterval[i]->setChecked(i == 9);
+            range.chkKeys[0]->setChecked(false);
+            range.chkKeys[1]->setChecked(true);
+            range.optSmer[2]->setChecked(true);
+            range.cmdOK_Click();
+        } else {
+            w->Zpusob().optZpusob[1]->setChecked(true);
+            w->Zpusob().cmdOK_Click();
+        }
+    };
+    w->cmdRozsah_Click();
+    w->cmdZpusob_Click();
+    w->cmdStart_Click();
+    for (int task = 0; task < 30; ++task) {
+        const Ukol &slot = w->Ukoly(w->Aktualni);
+        QCOMPARE(slot.Klic, 1);
+        QCOMPARE(slot.Nota1->AbsVyska() - slot.Nota2->AbsVyska(), 9); // descending decima
+        QVERIFY(slot.Nota2->Hide()); // construct mode
+        w->selectAnswer(Pole::Ton, slot.Nota2->Nazev() - 1);
+        w->selectAnswer(Pole::Posuvka, slot.Nota2->Posuvka() + 2);
+        QCOMPARE(w->lblRightCount->text().toInt(), task + 1);
+        w->tmrTimer_Timer();
+        w->tmrTimer_Timer();
+    }
 }
 
 void TestApplying::helpCardIsModelessWithTheWindowIcon()
