@@ -1,7 +1,8 @@
 #include "staff/fluidsynthoutput.h"
 
+#include "staff/fluidsynthapi.h"
+
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 #include <glib.h>
 
 #include <sys/socket.h>
@@ -50,20 +51,23 @@ constexpr const char *DebianSoundfonts[] = {
     "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
 };
 
+// Each object goes back to the table it was made by.
 struct SettingsDeleter {
-    void operator()(fluid_settings_t *p) const { delete_fluid_settings(p); }
+    const FluidSynthApi *fs = nullptr;
+    void operator()(fluid_settings_t *p) const { fs->delete_fluid_settings(p); }
 };
 struct SynthDeleter {
-    void operator()(fluid_synth_t *p) const { delete_fluid_synth(p); }
+    const FluidSynthApi *fs = nullptr;
+    void operator()(fluid_synth_t *p) const { fs->delete_fluid_synth(p); }
 };
 struct DriverDeleter {
-    void operator()(fluid_audio_driver_t *p) const { delete_fluid_audio_driver(p); }
+    const FluidSynthApi *fs = nullptr;
+    void operator()(fluid_audio_driver_t *p) const { fs->delete_fluid_audio_driver(p); }
 };
 using SettingsPtr = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using SynthPtr = std::unique_ptr<fluid_synth_t, SynthDeleter>;
 using DriverPtr = std::unique_ptr<fluid_audio_driver_t, DriverDeleter>;
 
-void ignoreFluidLog(int, const char *, void *) {}
 void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
 void ignoreGLibLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
 
@@ -113,21 +117,26 @@ bool pulseServerReachable()
     return unixSocketAnswers("/run/user/" + std::to_string(::getuid()) + "/pulse/native");
 }
 
+// Without the library no driver is known.
 std::vector<std::string> knownAudioDrivers()
 {
-    silenceSynthLogs();
-    SettingsPtr settings(new_fluid_settings());
     std::vector<std::string> names;
+    const FluidSynthApi *fs = fluidSynth();
+    if (!fs)
+        return names;
+    silenceSynthLogs();
+    SettingsPtr settings(fs->new_fluid_settings(), SettingsDeleter{fs});
     if (!settings)
         return names;
-    fluid_settings_foreach_option(settings.get(), "audio.driver", &names,
-                                  [](void *data, const char *, const char *option) {
-                                      static_cast<std::vector<std::string> *>(data)->emplace_back(option);
-                                  });
+    fs->fluid_settings_foreach_option(settings.get(), "audio.driver", &names,
+                                      [](void *data, const char *, const char *option) {
+                                          static_cast<std::vector<std::string> *>(data)->emplace_back(option);
+                                      });
     return names;
 }
 
-// SLUCHOVKA_AUDIO_DRIVER when FluidSynth knows the name; an unknown name counts as unset.
+// SLUCHOVKA_AUDIO_DRIVER when FluidSynth knows the name; an unknown name counts as unset, and so
+// does any name when FluidSynth cannot be loaded.
 std::string forcedAudioDriver()
 {
     const std::string wanted = environment("SLUCHOVKA_AUDIO_DRIVER");
@@ -150,9 +159,8 @@ float peakOf(const std::vector<float> &samples)
 void silenceSynthLogs()
 {
     static std::once_flag once;
+    // FluidSynth's own log is silenced as it is loaded, before anything else runs in it.
     std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, ignoreFluidLog, nullptr);
         snd_lib_error_set_handler(ignoreAlsaError);
         // libinstpatch, behind FluidSynth's DLS loader, logs without a domain of its own.
         g_log_set_handler(nullptr,
@@ -212,6 +220,7 @@ int audioOutputDeviceCount()
 // ---------------------------------------------------------------------------------------------
 
 struct SoundfontSynth::Impl {
+    const FluidSynthApi *fs = nullptr;
     SettingsPtr settings;
     SynthPtr synth;
     std::string soundfontPath;
@@ -223,30 +232,35 @@ SoundfontSynth::~SoundfontSynth() = default;
 
 std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::string> &soundfonts)
 {
+    const FluidSynthApi *fs = fluidSynth();
+    if (!fs)
+        return nullptr;
     silenceSynthLogs();
     auto impl = std::make_unique<Impl>();
-    impl->settings.reset(new_fluid_settings());
+    impl->fs = fs;
+    impl->settings = SettingsPtr(fs->new_fluid_settings(), SettingsDeleter{fs});
+    impl->synth = SynthPtr(nullptr, SynthDeleter{fs});
     if (!impl->settings)
         return nullptr;
     fluid_settings_t *settings = impl->settings.get();
-    fluid_settings_setnum(settings, "synth.sample-rate", SampleRate);
+    fs->fluid_settings_setnum(settings, "synth.sample-rate", SampleRate);
     // Only the samples of the selected programs are read: a fraction of the time and memory of
     // the whole of a 150 MB soundfont.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-    fluid_settings_setint(settings, "audio.periods", AudioPeriods);
-    fluid_settings_setint(settings, "audio.period-size", AudioPeriodSize);
+    fs->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fs->fluid_settings_setint(settings, "audio.periods", AudioPeriods);
+    fs->fluid_settings_setint(settings, "audio.period-size", AudioPeriodSize);
 
     for (const auto &path : soundfonts) {
         // Anything else would go on to FluidSynth's DLS loader, whose library complains on the
         // terminal about files it cannot read.
-        if (!fluid_is_soundfont(path.c_str()))
+        if (!fs->fluid_is_soundfont(path.c_str()))
             continue;
         // A failed load can leave a half-built soundfont behind; a fresh synth for each try
         // keeps the next one clean.
-        impl->synth.reset(new_fluid_synth(settings));
+        impl->synth.reset(fs->new_fluid_synth(settings));
         if (!impl->synth)
             return nullptr;
-        const int id = fluid_synth_sfload(impl->synth.get(), path.c_str(), 1);
+        const int id = fs->fluid_synth_sfload(impl->synth.get(), path.c_str(), 1);
         if (id == FLUID_FAILED)
             continue;
         impl->soundfontPath = path;
@@ -262,46 +276,47 @@ std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::stri
     // Soundfonts differ by 6 dB and more at the same gain, so the level is set by ear, by
     // measuring one note: peaks near -12 dBFS leave room for the second note of an interval.
     // The effects stay off meanwhile, as nothing silences the reverb's tail.
-    fluid_synth_reverb_on(s, -1, 0);
-    fluid_synth_chorus_on(s, -1, 0);
-    fluid_synth_set_gain(s, 1.0F);
-    fluid_synth_program_select(s, CalibrationChannel, synth->d->soundfontId, 0, 0);
-    fluid_synth_noteon(s, CalibrationChannel, CalibrationKey, CalibrationVelocity);
+    fs->fluid_synth_reverb_on(s, -1, 0);
+    fs->fluid_synth_chorus_on(s, -1, 0);
+    fs->fluid_synth_set_gain(s, 1.0F);
+    fs->fluid_synth_program_select(s, CalibrationChannel, synth->d->soundfontId, 0, 0);
+    fs->fluid_synth_noteon(s, CalibrationChannel, CalibrationKey, CalibrationVelocity);
     const float peak = peakOf(synth->renderFloat(CalibrationFrames));
     if (peak > 0.0F) {
         const float gain = static_cast<float>(std::pow(10.0, TargetPeakDbfs / 20.0)) / peak;
-        fluid_synth_set_gain(s, std::clamp(gain, MinGain, MaxGain));
+        fs->fluid_synth_set_gain(s, std::clamp(gain, MinGain, MaxGain));
     }
     // Not a system reset: that lets the note ring out in its release, even after this.
-    fluid_synth_all_sounds_off(s, -1);
-    fluid_synth_reverb_on(s, -1, 1);
-    fluid_synth_chorus_on(s, -1, 1);
-    fluid_synth_program_select(s, CalibrationChannel, synth->d->soundfontId, 0, 0);
+    fs->fluid_synth_all_sounds_off(s, -1);
+    fs->fluid_synth_reverb_on(s, -1, 1);
+    fs->fluid_synth_chorus_on(s, -1, 1);
+    fs->fluid_synth_program_select(s, CalibrationChannel, synth->d->soundfontId, 0, 0);
     return synth;
 }
 
 const std::string &SoundfontSynth::soundfontPath() const { return d->soundfontPath; }
 double SoundfontSynth::sampleRate() const { return SampleRate; }
-double SoundfontSynth::gain() const { return fluid_synth_get_gain(d->synth.get()); }
+double SoundfontSynth::gain() const { return d->fs->fluid_synth_get_gain(d->synth.get()); }
 
 void SoundfontSynth::sendShortMessage(std::uint32_t message)
 {
+    const FluidSynthApi *fs = d->fs;
     fluid_synth_t *s = d->synth.get();
     const int status = static_cast<int>(message & 0xFF);
     const int channel = status & 0x0F;
     const int data1 = static_cast<int>((message >> 8) & 0x7F);
     const int data2 = static_cast<int>((message >> 16) & 0x7F);
     switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(s, channel, data1); break;
-    case 0x90: fluid_synth_noteon(s, channel, data1, data2); break;
-    case 0xA0: fluid_synth_key_pressure(s, channel, data1, data2); break;
-    case 0xB0: fluid_synth_cc(s, channel, data1, data2); break;
-    case 0xC0: fluid_synth_program_change(s, channel, data1); break;
-    case 0xD0: fluid_synth_channel_pressure(s, channel, data1); break;
-    case 0xE0: fluid_synth_pitch_bend(s, channel, data1 | (data2 << 7)); break;
+    case 0x80: fs->fluid_synth_noteoff(s, channel, data1); break;
+    case 0x90: fs->fluid_synth_noteon(s, channel, data1, data2); break;
+    case 0xA0: fs->fluid_synth_key_pressure(s, channel, data1, data2); break;
+    case 0xB0: fs->fluid_synth_cc(s, channel, data1, data2); break;
+    case 0xC0: fs->fluid_synth_program_change(s, channel, data1); break;
+    case 0xD0: fs->fluid_synth_channel_pressure(s, channel, data1); break;
+    case 0xE0: fs->fluid_synth_pitch_bend(s, channel, data1 | (data2 << 7)); break;
     case 0xF0:
         if (status == 0xFF)
-            fluid_synth_system_reset(s);
+            fs->fluid_synth_system_reset(s);
         break;
     default: break; // a data byte without a status
     }
@@ -315,7 +330,7 @@ std::vector<float> SoundfontSynth::renderFloat(int frames)
     for (int done = 0; done < frames; done += Chunk) {
         const int n = std::min(Chunk, frames - done);
         float *base = out.data() + static_cast<std::size_t>(done) * 2;
-        fluid_synth_write_float(d->synth.get(), n, base, 0, 2, base, 1, 2);
+        d->fs->fluid_synth_write_float(d->synth.get(), n, base, 0, 2, base, 1, 2);
     }
     return out;
 }
@@ -344,15 +359,17 @@ struct FluidSynthOutput::Session {
         synth = SoundfontSynth::load(soundfonts);
         if (!synth || cancelled.load())
             return;
+        const FluidSynthApi *fs = synth->d->fs;
         fluid_settings_t *settings = synth->d->settings.get();
+        driver = DriverPtr(nullptr, DriverDeleter{fs});
         if (!audioFile.empty())
-            fluid_settings_setstr(settings, "audio.file.name", audioFile.c_str());
+            fs->fluid_settings_setstr(settings, "audio.file.name", audioFile.c_str());
         for (const auto &name : drivers) {
             if (cancelled.load())
                 return;
-            fluid_settings_setstr(settings, "audio.driver", name.c_str());
-            fluid_settings_setint(settings, "audio.period-size", name == "file" ? FilePeriodSize : AudioPeriodSize);
-            driver.reset(new_fluid_audio_driver(settings, synth->d->synth.get()));
+            fs->fluid_settings_setstr(settings, "audio.driver", name.c_str());
+            fs->fluid_settings_setint(settings, "audio.period-size", name == "file" ? FilePeriodSize : AudioPeriodSize);
+            driver.reset(fs->new_fluid_audio_driver(settings, synth->d->synth.get()));
             if (driver) {
                 driverName = name;
                 break;

@@ -1,3 +1,4 @@
+#include "staff/fluidsynthapi.h"
 #include "staff/fluidsynthoutput.h"
 
 #include <QtTest>
@@ -234,6 +235,9 @@ private slots:
     void unusableSoundfontIsSilentAndALaterOpenWorks();
     void openTwiceAndCloseWhileLoading();
     void failingDriverIsSilentAndQuiet();
+    void libraryLoad_data();
+    void libraryLoad();
+    void missingLibraryIsSilentAndQuiet();
 
     void renderedInterval_data();
     void renderedInterval();
@@ -423,6 +427,61 @@ void TestFluidSynth::failingDriverIsSilentAndQuiet()
         audioOutputDeviceCount();
     }
     QCOMPARE(capture.text(), QByteArray());
+}
+
+void TestFluidSynth::libraryLoad_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("the synthesiser") << QByteArray(FluidSynthLibrary) << true;
+    QTest::newRow("no such library") << QByteArray("libsluchovka-no-such-synth.so.0") << false;
+    // Present in every process of ours, and without one FluidSynth function.
+    QTest::newRow("another library") << QByteArray("libasound.so.2") << false;
+}
+
+void TestFluidSynth::libraryLoad()
+{
+    QFETCH(QByteArray, library);
+    QFETCH(bool, loads);
+    StderrCapture capture;
+    const auto api = loadFluidSynthApi(library.constData());
+    QCOMPARE(api != nullptr, loads);
+    if (api) {
+        // The log was silenced before this: a soundfont that is no file would be reported.
+        QVERIFY(!api->fluid_is_soundfont(m_dir.filePath("missing.sf2").toLocal8Bit().constData()));
+    }
+    QCOMPARE(capture.text(), QByteArray());
+}
+
+// A system without the synthesiser's library: as silent as one without a soundfont, and the
+// count of outputs is that of the sound system alone.
+void TestFluidSynth::missingLibraryIsSilentAndQuiet()
+{
+    if (m_smallSoundfont.empty())
+        QSKIP("no soundfont installed");
+    ScopedFluidSynthApi missing(nullptr);
+    QVERIFY(!fluidSynth());
+    ScopedEnv audioFile("SLUCHOVKA_AUDIO_FILE", m_dir.filePath("missing-library.raw").toLocal8Bit());
+    StderrCapture capture;
+
+    QVERIFY(!SoundfontSynth::load({m_smallSoundfont}));
+    const int unforcedCount = audioOutputDeviceCount();
+    {
+        ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "file");
+        QCOMPARE(audioOutputDeviceCount(), unforcedCount);
+        const auto drivers = audioDriverSearchList();
+        QVERIFY(std::find(drivers.begin(), drivers.end(), "file") == drivers.end());
+
+        FluidSynthOutput output({{m_smallSoundfont}, true});
+        const std::uint32_t handle = output.open();
+        output.waitUntilLoaded();
+        QVERIFY(!output.isReady());
+        QCOMPARE(output.soundfontPath(), std::string());
+        output.sendShortMessage(handle, noteOn(1, 60));
+        output.close(handle);
+    }
+    QCOMPARE(capture.text(), QByteArray());
+    QVERIFY(!QFile::exists(m_dir.filePath("missing-library.raw")));
 }
 
 void TestFluidSynth::renderedInterval_data()
