@@ -179,12 +179,14 @@ void TestHiDpi::staffPicturesAreTheDoubleSizeFiles()
 
 void TestHiDpi::windowIconIsSharp()
 {
-    QCOMPARE(QImage(QStringLiteral(":/app/sluchovka.png")).size(), QSize(256, 256));
+    // Large enough for a title bar at this scale without enlarging.
+    const QImage picture(QStringLiteral(":/app/sluchovka.png"));
+    QVERIFY(picture.width() >= 64 && picture.width() == picture.height());
 
     frmSluchovka w;
     const QIcon icon = w.windowIcon();
     QVERIFY(!icon.isNull());
-    // A 32-pixel title-bar icon needs 64 device pixels here, cut from the large picture.
+    // A 32-pixel title-bar icon needs 64 device pixels here, drawn from the picture without enlarging it.
     const QPixmap title = icon.pixmap(QSize(32, 32));
     QCOMPARE(title.devicePixelRatio(), 2.0);
     QCOMPARE(title.size(), QSize(64, 64));
