@@ -100,15 +100,12 @@ public:
     // The settings dialogs, created at their first use.
     frmNastaveni &Nastaveni();
     frmZpusob &Zpusob();
-    bool hasNastaveni() const { return m_nastaveni != nullptr; }
-    bool hasZpusob() const { return m_zpusob != nullptr; }
     frmHelp *helpWindow() const { return m_help; }
     frmCoJe *aboutWindow() const { return m_about; }
 
     // Seams for tests: the random source, how a dialog is shown modally, and the count of audio
     // output devices.
     void setRandomSource(std::unique_ptr<RandomSource> source);
-    RandomSource &randomSource() { return *m_random; }
     std::function<void(QDialog &)> showModal;
     std::function<int()> waveOutGetNumDevs;
 
