@@ -1,9 +1,9 @@
+#include "dialogtestsupport.h"
 #include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -75,14 +75,7 @@ void choose(frmNastaveni &dlg, const Choice &c)
     dlg.optSmer[c.smer]->click();
 }
 
-// The window system's close request (close box, Alt+F4) arrives as a spontaneous event.
-bool closeAsUser(QWidget &w)
-{
-    QCloseEvent event;
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(&w, &event);
-    return event.isAccepted();
-}
+using testing::closeAsUser;
 
 enum Way { StornoButton, EscKey, CloseBox };
 

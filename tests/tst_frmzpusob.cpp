@@ -1,9 +1,9 @@
+#include "dialogtestsupport.h"
 #include "settings/frmZpusob.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QSpontaneKeyEvent>
 #include <QTest>
 
 #include <cmath>
@@ -60,13 +60,7 @@ void verifyShows(const frmZpusob &dlg, const Method &m)
     QCOMPARE(dlg.optZkratka[1]->isChecked(), m.zkratka);
 }
 
-bool closeAsUser(QWidget &w)
-{
-    QCloseEvent event;
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::instance()->notify(&w, &event);
-    return event.isAccepted();
-}
+using testing::closeAsUser;
 
 enum Way { StornoButton, EscKey, CloseBox };
 
