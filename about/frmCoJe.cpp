@@ -1,6 +1,6 @@
 #include "about/frmCoJe.h"
 
-#include "staff/uilook.h"
+#include "ui/uilook.h"
 
 #include "version.h"
 

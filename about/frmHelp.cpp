@@ -1,6 +1,6 @@
 #include "about/frmHelp.h"
 
-#include "staff/uilook.h"
+#include "ui/uilook.h"
 
 #include <QStringList>
 

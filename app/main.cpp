@@ -1,5 +1,5 @@
-#include "drill/appsetup.h"
-#include "drill/frmSluchovka.h"
+#include "ui/appsetup.h"
+#include "window/frmSluchovka.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // ready, the audio buffer, the level of a note, and the way from a ViewNoty call to the synth.
 #include "music/clsNota.h"
 #include "staff/WriteNoty.h"
-#include "staff/fluidsynthoutput.h"
+#include "sound/fluidsynthoutput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Renders the README's pictures from the real windows: `sluchovka_screenshots <folder>`.
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
-#include "drill/frmSluchovka.h"
+#include "window/frmSluchovka.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 

@@ -2,10 +2,10 @@
 # Sets up, builds and runs the whole test suite on the offscreen platform; then builds the suite
 # again with clang under AddressSanitizer (leak checking included) and UndefinedBehaviorSanitizer
 # and runs it there, where any report fails its test. Safe to run again: both builds are
-# incremental. SLUCHOVKA_SKIP_SANITIZERS=1 runs the first stage only.
+# incremental; warnings are errors in both. SLUCHOVKA_SKIP_SANITIZERS=1 runs the first stage only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+SLUCHOVKA_CMAKE_ARGS="-DSLUCHOVKA_WERROR=ON ${SLUCHOVKA_CMAKE_ARGS:-}" scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
@@ -14,7 +14,7 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 asan_dir=${SLUCHOVKA_ASAN_BUILD_DIR:-build-asan}
 # The compilers are taken at the first configure and kept in the cache after that.
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$asan_dir" -G Ninja \
-  -DSLUCHOVKA_SANITIZE=ON -DSLUCHOVKA_BUILD_BENCH=OFF >/dev/null
+  -DSLUCHOVKA_SANITIZE=ON -DSLUCHOVKA_WERROR=ON -DSLUCHOVKA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$asan_dir" --parallel
 
 # Any report ends the test program with a failing status. No suppressions are needed: the suite

@@ -1,6 +1,6 @@
 #include "settings/frmZpusob.h"
 
-#include "staff/uilook.h"
+#include "ui/uilook.h"
 
 #include <QApplication>
 #include <QCloseEvent>

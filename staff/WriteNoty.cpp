@@ -1,6 +1,6 @@
 #include "staff/WriteNoty.h"
 
-#include "staff/uilook.h"
+#include "ui/uilook.h"
 
 #include "music/msgbox.h"
 

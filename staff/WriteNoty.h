@@ -1,7 +1,7 @@
 #pragma once
 
 #include "music/clsNota.h"
-#include "staff/midioutput.h"
+#include "sound/midioutput.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -1,5 +1,5 @@
-#include "staff/fluidsynthapi.h"
-#include "staff/fluidsynthoutput.h"
+#include "sound/fluidsynthapi.h"
+#include "sound/fluidsynthoutput.h"
 
 #include <QtTest>
 

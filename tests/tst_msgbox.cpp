@@ -1,5 +1,5 @@
 // The one seam every message box goes through, and the Qt boxes behind it.
-#include "drill/qtmsgbox.h"
+#include "ui/qtmsgbox.h"
 #include "music/msgbox.h"
 
 #include <QAbstractButton>

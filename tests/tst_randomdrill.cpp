@@ -11,7 +11,7 @@
 
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
-#include "staff/midioutput.h"
+#include "sound/midioutput.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -4,9 +4,9 @@
 //
 //   memory_probe                 runs every case in a child process and prints one line each
 //   memory_probe idle|sets|sound SOUNDFONT     runs one case and prints its peak
-#include "../scriptedstudent.h"
+#include "scriptedstudent.h"
 
-#include "staff/fluidsynthoutput.h"
+#include "sound/fluidsynthoutput.h"
 
 #include <QDir>
 #include <QElapsedTimer>

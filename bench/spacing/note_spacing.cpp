@@ -5,7 +5,7 @@
 //
 //   note_spacing [tasks] [--synth]    default 50 tasks; --synth also plays them on the default
 //                                     output instead of only recording them
-#include "../scriptedstudent.h"
+#include "scriptedstudent.h"
 
 #include "staff/WriteNoty.h"
 

@@ -1,8 +1,8 @@
 // The program's own start-up, as main() does it, up to the main window's first paint.
 #include "firstpaint.h"
 
-#include "drill/frmSluchovka.h"
-#include "drill/appsetup.h"
+#include "window/frmSluchovka.h"
+#include "ui/appsetup.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "drill/PictureBox.h"
+#include "window/PictureBox.h"
 
 #include <QPainter>
 #include <QPalette>

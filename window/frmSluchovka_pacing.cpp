@@ -1,6 +1,6 @@
 // The clock, the pauses and the time limit; keyboard control; applying the settings dialogs;
 // help and About.
-#include "drill/frmSluchovka.h"
+#include "window/frmSluchovka.h"
 
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"

@@ -1,6 +1,6 @@
-#include "drill/appsetup.h"
+#include "ui/appsetup.h"
 
-#include "drill/qtmsgbox.h"
+#include "ui/qtmsgbox.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "drill/frmSluchovka.h"
+#include "window/frmSluchovka.h"
 
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
@@ -7,7 +7,7 @@
 #include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
-#include "staff/uilook.h"
+#include "ui/uilook.h"
 
 #include <QApplication>
 #include <QCloseEvent>

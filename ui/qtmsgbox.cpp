@@ -1,4 +1,4 @@
-#include "drill/qtmsgbox.h"
+#include "ui/qtmsgbox.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "staff/midioutput.h"
+#include "sound/midioutput.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "staff/fluidsynthoutput.h"
+#include "sound/fluidsynthoutput.h"
 
-#include "staff/fluidsynthapi.h"
+#include "sound/fluidsynthapi.h"
 
 #include <alsa/asoundlib.h>
 #include <glib.h>

@@ -2,7 +2,7 @@
 
 // Shared helpers of the tests that drive the real main window.
 
-#include "drill/frmSluchovka.h"
+#include "window/frmSluchovka.h"
 #include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"

@@ -1,4 +1,4 @@
-#include "staff/uilook.h"
+#include "ui/uilook.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "staff/fluidsynthapi.h"
+#include "sound/fluidsynthapi.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // Showing a task, and judging the student's presses.
-#include "drill/frmSluchovka.h"
+#include "window/frmSluchovka.h"
 
 #include "drill/answerkey.h"
 #include "settings/frmNastaveni.h"

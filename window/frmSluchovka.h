@@ -1,7 +1,7 @@
 #pragma once
 
 #include "about/frmHelp.h"
-#include "drill/PictureBox.h"
+#include "window/PictureBox.h"
 #include "drill/Ukol.h"
 #include "drill/random.h"
 #include "staff/WriteNoty.h"

@@ -3,10 +3,10 @@
 // A main window driven the way the benchmarks need it: no dialogs, no sound devices, message
 // boxes answered at once, and a student who knows the answers.
 
-#include "drill/frmSluchovka.h"
+#include "window/frmSluchovka.h"
 #include "music/msgbox.h"
 #include "settings/frmZpusob.h"
-#include "staff/midioutput.h"
+#include "sound/midioutput.h"
 
 #include <QApplication>
 #include <QCheckBox>
