@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drill/choices.h"
 #include "music/clsNota.h"
 
 #include <array>
@@ -23,17 +24,6 @@ struct Ukol {
     std::shared_ptr<clsNota> Nota1;
     std::shared_ptr<clsNota> Nota2;
     std::int32_t Stav = Volny;
-};
-
-// What the range dialog allows, read from its controls at the moment of generating.
-struct RangeChoice {
-    std::array<bool, 10> intervals{};   // chkInterval(0..9)
-    std::array<bool, 4> keys{};         // chkKeys(0..3)
-    bool ascendingOnly = false;         // optSmer(1)
-    bool descendingOnly = false;        // optSmer(2)
-    bool majorScaleOnly = false;        // chkOmezeni(0)
-    bool noDoubleAccidentals = false;   // chkOmezeni(1)
-    bool noAccidentals = false;         // chkOmezeni(2)
 };
 
 } // namespace sluchovka

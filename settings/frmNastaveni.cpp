@@ -212,3 +212,23 @@ void frmNastaveni::chkOmezeni_Click(int index)
 }
 
 } // namespace sluchovka
+
+namespace sluchovka {
+
+RangeChoice frmNastaveni::choice() const
+{
+    RangeChoice c;
+    for (std::size_t i = 0; i < chkInterval.size(); ++i)
+        c.intervals[i] = chkInterval[i]->isChecked();
+    for (std::size_t k = 0; k < chkKeys.size(); ++k)
+        c.keys[k] = chkKeys[k]->isChecked();
+    c.ascendingOnly = optSmer[1]->isChecked();
+    c.descendingOnly = optSmer[2]->isChecked();
+    c.majorScaleOnly = chkOmezeni[0]->isChecked();
+    c.noDoubleAccidentals = chkOmezeni[1]->isChecked();
+    c.noAccidentals = chkOmezeni[2]->isChecked();
+    c.namesOnly = chkOmezeni[3]->isChecked();
+    return c;
+}
+
+} // namespace sluchovka

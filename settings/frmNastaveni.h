@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drill/choices.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -17,6 +19,9 @@ class frmNastaveni : public QDialog {
     Q_OBJECT
 public:
     explicit frmNastaveni(QWidget *parent = nullptr);
+
+    // The choice the controls hold now.
+    RangeChoice choice() const;
 
     QGroupBox *Frame1 = nullptr;  // "Testovat tyto intervaly"
     QGroupBox *Frame2 = nullptr;  // "Používat tyto klíče"

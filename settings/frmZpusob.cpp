@@ -317,3 +317,20 @@ void frmZpusob::txtLimit_Change(int i)
 }
 
 } // namespace sluchovka
+
+namespace sluchovka {
+
+MethodChoice frmZpusob::choice() const
+{
+    MethodChoice c;
+    c.recognise = optZpusob[0]->isChecked();
+    c.timeLimit = optCas[1]->isChecked();
+    c.limitSeconds = limitValue(0);
+    c.pauseAfterRight = limitValue(1);
+    c.pauseAfterWrong = limitValue(2);
+    c.sound = chkZvuk->isChecked();
+    c.abbreviated = optZkratka[1]->isChecked();
+    return c;
+}
+
+} // namespace sluchovka

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drill/choices.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -21,6 +23,9 @@ class frmZpusob : public QDialog {
     Q_OBJECT
 public:
     explicit frmZpusob(QWidget *parent = nullptr);
+
+    // The choice the controls hold now.
+    MethodChoice choice() const;
 
     QGroupBox *Frame1 = nullptr;     // "Časový průběh"
     QGroupBox *Frame2 = nullptr;     // "Způsob testování"
