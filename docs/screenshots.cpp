@@ -22,7 +22,7 @@ void save(QWidget &w, const QString &folder, const QString &name)
 
 void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
 {
-    Ukol &slot = w.Ukoly(w.Aktualni);
+    Ukol &slot = w.drill().Ukoly(w.drill().Aktualni);
     slot.Klic = clef;
     slot.Nota1 = std::make_shared<clsNota>();
     slot.Nota1->setAbsVyska(static_cast<std::int16_t>(abs1));
@@ -49,8 +49,8 @@ int main(int argc, char *argv[])
     setTask(w, 0, 25, 1, 30, 0);
     w.tmrTimer_Timer();
     save(w, folder, QStringLiteral("main-task.png"));
-    w.selectAnswer(Pole::Velikost, 1);
-    w.selectAnswer(Pole::Interval, 5);
+    w.selectAnswer(AnswerGroup::Quality, 1);
+    w.selectAnswer(AnswerGroup::Interval, 5);
     save(w, folder, QStringLiteral("main-right.png"));
     w.EndSet(false);
 
@@ -62,8 +62,8 @@ int main(int argc, char *argv[])
     w.cmdStart_Click();
     setTask(w, 2, 16, -1, 20, 0);
     save(w, folder, QStringLiteral("construct-task.png"));
-    w.selectAnswer(Pole::Ton, 5);
-    w.selectAnswer(Pole::Posuvka, 1);
+    w.selectAnswer(AnswerGroup::Letter, 5);
+    w.selectAnswer(AnswerGroup::Accidental, 1);
     save(w, folder, QStringLiteral("construct-wrong.png"));
     w.EndSet(false);
     w.hide();

@@ -71,4 +71,28 @@ QString clockText(std::int32_t sekundy)
         .arg(total % 60, 2, 10, QLatin1Char('0'));
 }
 
+ConstructPrompt constructPrompt(const clsNota &n1, const clsNota &n2, AnswerKey key, bool abbreviated)
+{
+    const QString quality = QString::fromUtf8(kQualityCaptions[key.Velikost]);
+    const int h1 = n1.AbsVyska();
+    const int h2 = n2.AbsVyska();
+    ConstructPrompt prompt;
+    prompt.descending = h1 > h2;
+    if (abbreviated) {
+        prompt.text = abbreviatedIntervalLabel(quality, key.Interval);
+        // The arrows the design draws in Wingdings (233 and 234), from a face that has them.
+        if (h1 < h2)
+            prompt.arrow = QStringLiteral("\u21E7");
+        else if (h1 > h2)
+            prompt.arrow = QStringLiteral("\u21E9");
+    } else {
+        prompt.text = fullIntervalName(quality, QString::fromUtf8(kIntervalCaptions[key.Interval]));
+        if (h1 < h2)
+            prompt.text += QStringLiteral(" stoupající");
+        else if (h1 > h2)
+            prompt.text += QStringLiteral(" klesající");
+    }
+    return prompt;
+}
+
 } // namespace sluchovka

@@ -31,6 +31,15 @@ QString fullIntervalName(const QString &qualityCaption, const QString &intervalC
 // otherwise clash), a dot and the interval's number.
 QString abbreviatedIntervalLabel(const QString &qualityCaption, int intervalIndex);
 
+// Construct mode's prompt: the interval to build in words ("velká tercie stoupající") or as its
+// abbreviation ("v.3") followed by an arrow up or down. A prima has no direction.
+struct ConstructPrompt {
+    QString text;
+    QString arrow;            // only with the abbreviation: "⇧" up, "⇩" down, else empty
+    bool descending = false;  // the down arrow sits two pixels lower
+};
+ConstructPrompt constructPrompt(const clsNota &n1, const clsNota &n2, AnswerKey key, bool abbreviated);
+
 // The set's clock as minutes:seconds, "00:05", "12:34", "99:59", "100:00". Minutes keep at least
 // two digits and never wrap, so a long session still reads right.
 QString clockText(std::int32_t sekundy);

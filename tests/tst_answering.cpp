@@ -64,32 +64,32 @@ void TestAnswering::rightAnswerInTwoPresses()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    QCOMPARE(w->Reseni.Interval, 2);
-    QCOMPARE(w->Reseni.Velikost, 3);
+    QCOMPARE(w->drill().Reseni.Interval, 2);
+    QCOMPARE(w->drill().Reseni.Velikost, 3);
 
-    w->selectAnswer(Pole::Velikost, 3);
-    QCOMPARE(w->Reseni.Splneno, 1);
-    QVERIFY(isMarked(w->optVelikost[3]));
-    QVERIFY(w->cmdEndSession->hasFocus() || !w->isActiveWindow());
+    w->selectAnswer(AnswerGroup::Quality, 3);
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QVERIFY(isMarked(testing::answerButton(*w, AnswerGroup::Quality, 3)));
+    QVERIFY(testing::child<QPushButton>(*w, "cmdEndSession")->hasFocus() || !w->isActiveWindow());
     for (int i : {0, 1, 2, 4})
-        QVERIFY(!w->optVelikost[i]->isEnabled() && !w->optVelikost[i]->isChecked());
-    QCOMPARE(w->lblRightCount->text(), QStringLiteral("0"));
+        QVERIFY(!testing::answerButton(*w, AnswerGroup::Quality, i)->isEnabled() && !testing::answerButton(*w, AnswerGroup::Quality, i)->isChecked());
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("0"));
 
-    w->selectAnswer(Pole::Interval, 2);
-    QCOMPARE(w->lblRightCount->text(), QStringLiteral("1"));
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("0"));
-    QCOMPARE(w->Ukoly(1).Stav, int(Spravne));
-    QCOMPARE(w->Aktualni, 2);
-    QCOMPARE(w->Prodleva, w->ProdlevaSpravne);
-    QCOMPARE(w->ZbyvaCasu, -1);
-    QVERIFY(w->cmdZastav->isEnabled());
-    QCOMPARE(w->WriteNoty1->BackColor(), QColor(255, 255, 0));
-    QCOMPARE(w->WriteNoty1->printedLines().size(), std::size_t(1));
-    QCOMPARE(w->WriteNoty1->printedLines()[0].text, QStringLiteral("velká tercie"));
-    QVERIFY(w->lblHodnoceni->isHidden());
-    for (auto *b : w->optInterval)
+    w->selectAnswer(AnswerGroup::Interval, 2);
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("1"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
+    QCOMPARE(w->drill().Ukoly(1).Stav, int(Spravne));
+    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaSpravne);
+    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QVERIFY(testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
+    QCOMPARE((&w->staffView())->BackColor(), QColor(255, 255, 0));
+    QCOMPARE((&w->staffView())->printedLines().size(), std::size_t(1));
+    QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
+    QVERIFY(testing::child<QLabel>(*w, "lblHodnoceni")->isHidden());
+    for (auto *b : testing::answerButtons(*w, AnswerGroup::Interval))
         QVERIFY(!b->isEnabled());
-    QVERIFY(isMarked(w->optInterval[2])); // a disabled marked button keeps its look
+    QVERIFY(isMarked(testing::answerButton(*w, AnswerGroup::Interval, 2))); // a disabled marked button keeps its look
 }
 
 void TestAnswering::onePressCompletes_data()
@@ -109,16 +109,16 @@ void TestAnswering::onePressCompletes()
     auto w = makeWindow();
     setRestriction(*w, construct ? 2 : 3, true);
     chooseMode(*w, construct);
-    QVERIFY(construct ? w->fraPosuvky->isHidden() : w->fraVelikost->isHidden());
+    QVERIFY(construct ? testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden() : testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
     w->cmdStart_Click();
     showMajorThird(*w);
     if (construct)
-        w->selectAnswer(Pole::Ton, right ? 2 : 3);
+        w->selectAnswer(AnswerGroup::Letter, right ? 2 : 3);
     else
-        w->selectAnswer(Pole::Interval, right ? 2 : 4);
-    QCOMPARE(w->lblRightCount->text(), right ? QStringLiteral("1") : QStringLiteral("0"));
-    QCOMPARE(w->lblFalseCount->text(), right ? QStringLiteral("0") : QStringLiteral("1"));
-    QCOMPARE(w->Aktualni, 2);
+        w->selectAnswer(AnswerGroup::Interval, right ? 2 : 4);
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), right ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), right ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(w->drill().Aktualni, 2);
 }
 
 void TestAnswering::rightQualityThenWrongInterval()
@@ -126,18 +126,18 @@ void TestAnswering::rightQualityThenWrongInterval()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->selectAnswer(Pole::Velikost, 3);
-    w->selectAnswer(Pole::Interval, 5);
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("1"));
-    QCOMPARE(w->Ukoly(1).Stav, int(Chybne));
-    QCOMPARE(w->lblHodnoceni->text(), QStringLiteral("Chyba!"));
-    QVERIFY(!w->lblHodnoceni->isHidden());
-    QCOMPARE(w->lblHodnoceni->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(w->WriteNoty1->BackColor(), w->palette().color(QPalette::Button));
-    QCOMPARE(w->WriteNoty1->printedLines()[0].text, QStringLiteral("velká tercie"));
-    QCOMPARE(w->Prodleva, w->ProdlevaChybne);
-    QCOMPARE(w->Ukoly(3).Stav, int(Opakovat)); // repeats scheduled
-    QCOMPARE(w->Ukoly(18).Stav, int(Prenest));
+    w->selectAnswer(AnswerGroup::Quality, 3);
+    w->selectAnswer(AnswerGroup::Interval, 5);
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QCOMPARE(w->drill().Ukoly(1).Stav, int(Chybne));
+    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->text(), QStringLiteral("Chyba!"));
+    QVERIFY(!testing::child<QLabel>(*w, "lblHodnoceni")->isHidden());
+    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE((&w->staffView())->BackColor(), w->palette().color(QPalette::Button));
+    QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
+    QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaChybne);
+    QCOMPARE(w->drill().Ukoly(3).Stav, int(Opakovat)); // repeats scheduled
+    QCOMPARE(w->drill().Ukoly(18).Stav, int(Prenest));
 }
 
 void TestAnswering::constructRevealsSecondNoteAfterVerdict()
@@ -146,15 +146,15 @@ void TestAnswering::constructRevealsSecondNoteAfterVerdict()
     chooseMode(*w, true);
     w->cmdStart_Click();
     showMajorThird(*w);
-    QVERIFY(!w->WriteNoty1->imgNota[1].Visible);
-    w->selectAnswer(Pole::Posuvka, 2); // "Nic": right, 1 point
-    QCOMPARE(w->Reseni.Splneno, 1);
-    w->selectAnswer(Pole::Ton, 0); // C instead of E
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("1"));
-    const Ukol &task = w->Ukoly(1);
+    QVERIFY(!(&w->staffView())->imgNota[1].Visible);
+    w->selectAnswer(AnswerGroup::Accidental, 2); // "Nic": right, 1 point
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    w->selectAnswer(AnswerGroup::Letter, 0); // C instead of E
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    const Ukol &task = w->drill().Ukoly(1);
     QVERIFY(!task.Nota2->Hide() && task.Nota1->Silent() && task.Nota2->Silent());
-    QVERIFY(w->WriteNoty1->imgNota[1].Visible);
-    QCOMPARE(w->WriteNoty1->printedLines()[0].text, QStringLiteral("velká tercie"));
+    QVERIFY((&w->staffView())->imgNota[1].Visible);
+    QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
 }
 
 void TestAnswering::timeoutAfterOneRightPress()
@@ -163,21 +163,21 @@ void TestAnswering::timeoutAfterOneRightPress()
     chooseTimeLimit(*w, 2);
     w->cmdStart_Click();
     showMajorThird(*w);
-    QCOMPARE(w->ZbyvaCasu, 2);
-    w->selectAnswer(Pole::Interval, 2);
+    QCOMPARE(w->drill().ZbyvaCasu, 2);
+    w->selectAnswer(AnswerGroup::Interval, 2);
     w->tmrTimer_Timer();
-    QCOMPARE(w->ZbyvaCasu, 1);
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("0"));
+    QCOMPARE(w->drill().ZbyvaCasu, 1);
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("1"));
-    QCOMPARE(w->lblHodnoceni->text(), QStringLiteral("Časový limit vypršel!"));
-    QCOMPARE(w->ZbyvaCasu, -1);
-    for (auto *b : w->optVelikost)
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
+    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    for (auto *b : testing::answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isEnabled());
     // The late quality press cannot give a second verdict.
-    w->selectAnswer(Pole::Velikost, 3);
-    QCOMPARE(w->lblRightCount->text(), QStringLiteral("0"));
-    QCOMPARE(w->Aktualni, 2);
+    w->selectAnswer(AnswerGroup::Quality, 3);
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("0"));
+    QCOMPARE(w->drill().Aktualni, 2);
 }
 
 void TestAnswering::repeatsOnLastTasks_data()
@@ -195,16 +195,16 @@ void TestAnswering::repeatsOnLastTasks()
     QFETCH(bool, schedules);
     auto w = makeWindow();
     w->cmdStart_Click();
-    w->Aktualni = static_cast<std::int16_t>(task);
+    w->drill().Aktualni = static_cast<std::int16_t>(task);
     showMajorThird(*w);
-    w->selectAnswer(Pole::Interval, 0);
-    QCOMPARE(w->Ukoly(task).Stav, int(Chybne));
+    w->selectAnswer(AnswerGroup::Interval, 0);
+    QCOMPARE(w->drill().Ukoly(task).Stav, int(Chybne));
     int scheduled = 0;
     for (int n = task + 1; n <= 100; ++n)
-        scheduled += w->Ukoly(n).Stav != Volny;
+        scheduled += w->drill().Ukoly(n).Stav != Volny;
     QCOMPARE(scheduled, schedules ? 1 : 0);
     if (schedules)
-        QCOMPARE(w->Ukoly(100).Stav, int(Prenest));
+        QCOMPARE(w->drill().Ukoly(100).Stav, int(Prenest));
 }
 
 void TestAnswering::markedButtonAgainIsNoPress()
@@ -212,14 +212,14 @@ void TestAnswering::markedButtonAgainIsNoPress()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->selectAnswer(Pole::Velikost, 3);
-    w->selectAnswer(Pole::Velikost, 3);
-    QCOMPARE(w->Reseni.Splneno, 1);
+    w->selectAnswer(AnswerGroup::Quality, 3);
+    w->selectAnswer(AnswerGroup::Quality, 3);
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
     // A mouse click on the selected button keeps it down and adds nothing.
-    w->optVelikost[3]->click();
-    QVERIFY(w->optVelikost[3]->isChecked());
-    QCOMPARE(w->Reseni.Splneno, 1);
-    QCOMPARE(w->Aktualni, 1);
+    testing::answerButton(*w, AnswerGroup::Quality, 3)->click();
+    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Aktualni, 1);
 }
 
 void TestAnswering::hiddenFramePressIsDropped()
@@ -229,13 +229,13 @@ void TestAnswering::hiddenFramePressIsDropped()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp(102, {}); // keypad 6: velká, but the quality frame is hidden
-    QVERIFY(!isMarked(w->optVelikost[3]));
-    QCOMPARE(w->Reseni.Splneno, 0);
-    w->selectAnswer(Pole::Ton, 2); // the letters are hidden in recognise mode too
-    QVERIFY(!isMarked(w->optTon[2]));
-    QCOMPARE(w->Reseni.Splneno, 0);
-    QVERIFY(w->optVelikost[0]->isEnabled());
-    QCOMPARE(w->Aktualni, 1);
+    QVERIFY(!isMarked(testing::answerButton(*w, AnswerGroup::Quality, 3)));
+    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    w->selectAnswer(AnswerGroup::Letter, 2); // the letters are hidden in recognise mode too
+    QVERIFY(!isMarked(testing::answerButton(*w, AnswerGroup::Letter, 2)));
+    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 0)->isEnabled());
+    QCOMPARE(w->drill().Aktualni, 1);
 }
 
 void TestAnswering::lateClickAfterVerdictIsIgnored()
@@ -243,12 +243,12 @@ void TestAnswering::lateClickAfterVerdictIsIgnored()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->selectAnswer(Pole::Interval, 0); // wrong
+    w->selectAnswer(AnswerGroup::Interval, 0); // wrong
     // Whatever re-enables a button, a press during the pause is no second verdict.
-    w->optVelikost[1]->setEnabled(true);
-    w->optVelikost[1]->click();
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("1"));
-    QCOMPARE(w->Aktualni, 2);
+    testing::answerButton(*w, AnswerGroup::Quality, 1)->setEnabled(true);
+    testing::answerButton(*w, AnswerGroup::Quality, 1)->click();
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QCOMPARE(w->drill().Aktualni, 2);
 }
 
 void TestAnswering::pauseLengths_data()
@@ -272,20 +272,20 @@ void TestAnswering::pauseLengths()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->tmrTimer_Timer();
-    QCOMPARE(w->Sekundy, 1);
-    w->selectAnswer(Pole::Interval, right ? 2 : 0);
+    QCOMPARE(w->drill().Sekundy, 1);
+    w->selectAnswer(AnswerGroup::Interval, right ? 2 : 0);
     if (right)
-        w->selectAnswer(Pole::Velikost, 3);
+        w->selectAnswer(AnswerGroup::Quality, 3);
     for (int t = 1; t <= pause; ++t) {
         w->tmrTimer_Timer();
-        QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("1"));
+        QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     }
-    QCOMPARE(w->Prodleva, 0);
+    QCOMPARE(w->drill().Prodleva, 0);
     w->tmrTimer_Timer();
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("2"));
-    QCOMPARE(w->Prodleva, -1);
-    QCOMPARE(w->Sekundy, 1); // the pause did not count on the clock
-    QVERIFY(!w->cmdZastav->isEnabled());
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QCOMPARE(w->drill().Prodleva, -1);
+    QCOMPARE(w->drill().Sekundy, 1); // the pause did not count on the clock
+    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
 }
 
 void TestAnswering::holdAndGoOn()
@@ -293,19 +293,19 @@ void TestAnswering::holdAndGoOn()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->selectAnswer(Pole::Interval, 0);
+    w->selectAnswer(AnswerGroup::Interval, 0);
     w->cmdZastav_Click();
-    QCOMPARE(w->cmdZastav->text(), QStringLiteral("Pokračovat"));
-    QCOMPARE(w->Prodleva, -2);
+    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
+    QCOMPARE(w->drill().Prodleva, -2);
     for (int t = 0; t < 10; ++t)
         w->tmrTimer_Timer();
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("1"));
-    QCOMPARE(w->Sekundy, 0);
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
+    QCOMPARE(w->drill().Sekundy, 0);
     w->cmdZastav_Click();
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("2"));
-    QCOMPARE(w->cmdZastav->text(), QStringLiteral("Pozastavit"));
-    QVERIFY(!w->cmdZastav->isEnabled());
-    QCOMPARE(w->Prodleva, -1);
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
+    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
+    QCOMPARE(w->drill().Prodleva, -1);
 }
 
 void TestAnswering::holdWhenPauseAlreadyOver()
@@ -313,17 +313,17 @@ void TestAnswering::holdWhenPauseAlreadyOver()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->selectAnswer(Pole::Interval, 2);
-    w->selectAnswer(Pole::Velikost, 3);
+    w->selectAnswer(AnswerGroup::Interval, 2);
+    w->selectAnswer(AnswerGroup::Quality, 3);
     w->tmrTimer_Timer();
-    QCOMPARE(w->Prodleva, 0);
+    QCOMPARE(w->drill().Prodleva, 0);
     w->cmdZastav_Click();
     w->tmrTimer_Timer();
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("1"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     // A set ended while held starts the next one un-held.
     w->EndSet(false);
     w->cmdStart_Click();
-    QCOMPARE(w->cmdZastav->text(), QStringLiteral("Pozastavit"));
+    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
 }
 
 void TestAnswering::clockText_data()
@@ -345,39 +345,39 @@ void TestAnswering::clockText()
     QFETCH(QString, text);
     auto w = makeWindow();
     w->cmdStart_Click();
-    w->Sekundy = seconds - 1;
+    w->drill().Sekundy = seconds - 1;
     w->tmrTimer_Timer();
-    QCOMPARE(w->lblCasCount->text(), text);
+    QCOMPARE(testing::child<QLabel>(*w, "lblCasCount")->text(), text);
     // The clock's box is wide enough for three-digit minutes.
-    QVERIFY(w->lblCasCount->fontMetrics().horizontalAdvance(text) <= w->lblCasCount->width());
+    QVERIFY(testing::child<QLabel>(*w, "lblCasCount")->fontMetrics().horizontalAdvance(text) <= testing::child<QLabel>(*w, "lblCasCount")->width());
 }
 
 void TestAnswering::timeBarBands()
 {
     auto w = makeWindow();
     chooseTimeLimit(*w, 5);
-    QCOMPARE(w->picTiming->ScaleHeight(), 157);
-    QCOMPARE(w->KrokCasu, 32);
+    QCOMPARE(testing::child<PictureBox>(*w, "picTiming")->ScaleHeight(), 157);
+    QCOMPARE(w->drill().KrokCasu, 32);
     w->cmdStart_Click();
     showMajorThird(*w);
     const std::array<std::pair<int, int>, 4> bands{{{128, 160}, {96, 128}, {64, 96}, {32, 64}}};
     for (std::size_t t = 0; t < bands.size(); ++t) {
         w->tmrTimer_Timer();
-        QCOMPARE(w->picTiming->fills().size(), t + 1);
-        const QRect band = w->picTiming->fills().back();
+        QCOMPARE(testing::child<PictureBox>(*w, "picTiming")->fills().size(), t + 1);
+        const QRect band = testing::child<PictureBox>(*w, "picTiming")->fills().back();
         QCOMPARE(band.top(), bands[t].first);
         QCOMPARE(band.bottom(), bands[t].second);
     }
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("0"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
-    QCOMPARE(w->picTiming->fills().back(), QRect(QPoint(0, 0), QPoint(13, 157)));
-    QCOMPARE(w->lblHodnoceni->text(), QStringLiteral("Časový limit vypršel!"));
+    QCOMPARE(testing::child<PictureBox>(*w, "picTiming")->fills().back(), QRect(QPoint(0, 0), QPoint(13, 157)));
+    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
     // The next task clears the bar.
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("2"));
-    QVERIFY(w->picTiming->fills().empty());
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QVERIFY(testing::child<PictureBox>(*w, "picTiming")->fills().empty());
 }
 
 void TestAnswering::keyTable_data()
@@ -386,8 +386,8 @@ void TestAnswering::keyTable_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("array");
     QTest::addColumn<int>("index");
-    const int I = int(Pole::Interval), V = int(Pole::Velikost), T = int(Pole::Ton),
-              P = int(Pole::Posuvka);
+    const int I = int(AnswerGroup::Interval), V = int(AnswerGroup::Quality), T = int(AnswerGroup::Letter),
+              P = int(AnswerGroup::Accidental);
     for (int d = 1; d <= 9; ++d)
         QTest::addRow("recognise %d", d) << false << 48 + d << I << d - 1;
     QTest::newRow("recognise 0") << false << 48 << I << 9;
@@ -418,9 +418,9 @@ void TestAnswering::keyTable()
     w->cmdStart_Click();
     setTask(*w, 0, 22, 0, 24, 0);
     w->KeyUp(key, {});
-    for (Pole p : {Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka})
-        for (int i = 0; w->answerButton(p, i); ++i)
-            QCOMPARE(w->answerButton(p, i)->isChecked(), int(p) == array && i == index);
+    for (AnswerGroup p : {AnswerGroup::Interval, AnswerGroup::Quality, AnswerGroup::Letter, AnswerGroup::Accidental})
+        for (int i = 0; testing::findAnswerButton(*w, p, i); ++i)
+            QCOMPARE(testing::findAnswerButton(*w, p, i)->isChecked(), int(p) == array && i == index);
 }
 
 void TestAnswering::keysWithModifiersOrOutsideASet()
@@ -430,19 +430,19 @@ void TestAnswering::keysWithModifiersOrOutsideASet()
     w->KeyUp(27, {});
     w->KeyUp(81, {});
     QVERIFY(m_boxes->requests.empty());
-    QVERIFY(!w->optInterval[2]->isChecked());
+    QVERIFY(!testing::answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp(49, Qt::ShiftModifier);
     w->KeyUp(101, Qt::ControlModifier | Qt::KeypadModifier);
     w->KeyUp(51, Qt::AltModifier);
-    for (auto *b : w->optInterval)
+    for (auto *b : testing::answerButtons(*w, AnswerGroup::Interval))
         QVERIFY(!b->isChecked());
-    for (auto *b : w->optVelikost)
+    for (auto *b : testing::answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isChecked());
     // Keypad digits with Num Lock on still answer: the keypad flag is no modifier.
     w->KeyUp(frmSluchovka::virtualKeyCode(Qt::Key_6, Qt::KeypadModifier, 0), Qt::KeypadModifier);
-    QVERIFY(w->optVelikost[3]->isChecked());
+    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     // With Num Lock off the keypad sends navigation keys, which do nothing.
     QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_Right, Qt::KeypadModifier, 0), 0);
     QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_7, {}, 0), 55);
@@ -456,17 +456,17 @@ void TestAnswering::escAndQ()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp(81, {}); // Q while a task waits does nothing
-    QCOMPARE(w->Prodleva, -1);
-    w->selectAnswer(Pole::Interval, 0);
+    QCOMPARE(w->drill().Prodleva, -1);
+    w->selectAnswer(AnswerGroup::Interval, 0);
     w->KeyUp(81, Qt::ShiftModifier);
-    QCOMPARE(w->Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva, -2);
     w->KeyUp(81, {});
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("2"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     m_boxes->answer = id::No;
     w->KeyUp(27, Qt::ShiftModifier);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
-    QCOMPARE(w->Aktualni, 0);
-    QVERIFY(w->cmdStart->isEnabled());
+    QCOMPARE(w->drill().Aktualni, 0);
+    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled());
 }
 
 void TestAnswering::bAndS_data()
@@ -503,12 +503,12 @@ void TestAnswering::bAndS()
     w->cmdStart_Click();
     setTask(*w, 0, 22, 0, abs2, pos2);
     if (letterFirst >= 0)
-        w->selectAnswer(Pole::Ton, letterFirst);
+        w->selectAnswer(AnswerGroup::Letter, letterFirst);
     w->KeyUp(key, {});
-    QCOMPARE(w->lblRightCount->text().toInt(), right);
-    QCOMPARE(w->lblFalseCount->text().toInt(), wrong);
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text().toInt(), right);
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text().toInt(), wrong);
     if (key == 66 && letterFirst < 0 && abs2 == 24)
-        QVERIFY(!w->optPosuvka[1]->isChecked()); // the flat was not pressed after a wrong letter
+        QVERIFY(!testing::answerButton(*w, AnswerGroup::Accidental, 1)->isChecked()); // the flat was not pressed after a wrong letter
 }
 
 void TestAnswering::autoRepeatActsOnce()
@@ -520,12 +520,12 @@ void TestAnswering::autoRepeatActsOnce()
     showMajorThird(*w);
     // Releases sent by auto-repeat while the key is held do nothing; the final one acts.
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier, QString(), true);
-    QApplication::sendEvent(w->cmdEndSession, &repeat);
-    QVERIFY(!w->optVelikost[3]->isChecked());
+    QApplication::sendEvent(testing::child<QPushButton>(*w, "cmdEndSession"), &repeat);
+    QVERIFY(!testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier);
-    QApplication::sendEvent(w->cmdEndSession, &release);
-    QVERIFY(w->optVelikost[3]->isChecked());
-    QCOMPARE(w->Reseni.Splneno, 1);
+    QApplication::sendEvent(testing::child<QPushButton>(*w, "cmdEndSession"), &release);
+    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
 }
 
 void TestAnswering::releaseBubblingUpActsOnce()
@@ -535,13 +535,13 @@ void TestAnswering::releaseBubblingUpActsOnce()
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->selectAnswer(Pole::Interval, 0);
+    w->selectAnswer(AnswerGroup::Interval, 0);
     // A release that the focused button ignores passes on to its parents; Q must still hold
     // the set only once, not hold it and go on again.
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
-    QApplication::sendEvent(w->optVelikost[2], &release);
-    QCOMPARE(w->Prodleva, -2);
-    QCOMPARE(w->cmdZastav->text(), QStringLiteral("Pokračovat"));
+    QApplication::sendEvent(testing::answerButton(*w, AnswerGroup::Quality, 2), &release);
+    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
 }
 
 void TestAnswering::altAcceleratorPressesLikeAMouse()
@@ -554,11 +554,11 @@ void TestAnswering::altAcceleratorPressesLikeAMouse()
     QTest::keyClick(w.get(), Qt::Key_I, Qt::AltModifier); // "Dec&ima"
     // The toolkit answers the accelerator with an animated click: the button goes down at once
     // and is clicked when the animation ends.
-    QVERIFY(w->optInterval[9]->isDown());
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("0")); // Alt keeps the key itself out
-    w->optInterval[9]->click();
-    QVERIFY(isMarked(w->optInterval[9]));
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("1"));
+    QVERIFY(testing::answerButton(*w, AnswerGroup::Interval, 9)->isDown());
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0")); // Alt keeps the key itself out
+    testing::answerButton(*w, AnswerGroup::Interval, 9)->click();
+    QVERIFY(isMarked(testing::answerButton(*w, AnswerGroup::Interval, 9)));
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
 }
 
 void TestAnswering::wholeSetWithScriptedStudent()
@@ -568,35 +568,35 @@ void TestAnswering::wholeSetWithScriptedStudent()
     int rightVerdicts = 0;
     int wrongVerdicts = 0;
     int shown = 0;
-    while (w->Aktualni != 0) {
-        if (w->Prodleva == -1) {
+    while (w->drill().Aktualni != 0) {
+        if (w->drill().Prodleva == -1) {
             ++shown;
             const bool answerRight = shown % 7 != 0;
-            const int current = w->Aktualni;
+            const int current = w->drill().Aktualni;
             if (answerRight) {
-                w->KeyUp(w->Reseni.Interval == 9 ? 48 : 49 + w->Reseni.Interval, {});
-                w->KeyUp(std::array{98, 100, 101, 102, 104}[w->Reseni.Velikost], {});
+                w->KeyUp(w->drill().Reseni.Interval == 9 ? 48 : 49 + w->drill().Reseni.Interval, {});
+                w->KeyUp(std::array{98, 100, 101, 102, 104}[w->drill().Reseni.Velikost], {});
                 ++rightVerdicts;
-                QCOMPARE(w->Ukoly(current).Stav, int(Spravne));
+                QCOMPARE(w->drill().Ukoly(current).Stav, int(Spravne));
             } else {
-                w->selectAnswer(Pole::Interval, (w->Reseni.Interval + 1) % 10);
+                w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni.Interval + 1) % 10);
                 ++wrongVerdicts;
-                QCOMPARE(w->Ukoly(current).Stav, int(Chybne));
+                QCOMPARE(w->drill().Ukoly(current).Stav, int(Chybne));
             }
-            QCOMPARE(w->Aktualni, current + 1);
+            QCOMPARE(w->drill().Aktualni, current + 1);
         }
         w->tmrTimer_Timer();
         QVERIFY(shown <= 100);
     }
     QCOMPARE(shown, 100);
-    QCOMPARE(w->lblRightCount->text().toInt(), rightVerdicts);
-    QCOMPARE(w->lblFalseCount->text().toInt(), wrongVerdicts);
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text().toInt(), rightVerdicts);
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text().toInt(), wrongVerdicts);
     QCOMPARE(rightVerdicts + wrongVerdicts, 100);
     for (int n = 1; n <= 100; ++n)
-        QVERIFY(w->Ukoly(n).Stav == Spravne || w->Ukoly(n).Stav == Chybne);
+        QVERIFY(w->drill().Ukoly(n).Stav == Spravne || w->drill().Ukoly(n).Stav == Chybne);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Tato sada příkladů byla ukončena.")});
-    QVERIFY(!w->tmrTimer.isActive());
-    QVERIFY(w->cmdStart->isEnabled());
+    QVERIFY(!w->clockTicking());
+    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled());
 }
 
 QTEST_MAIN(TestAnswering)

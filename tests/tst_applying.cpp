@@ -71,12 +71,12 @@ void TestApplying::methodFrames()
         range.chkOmezeni[3]->setChecked(true);
     range.cmdOK_Click();
     chooseMode(*w, construct);
-    QCOMPARE(!w->fraIntervaly->isHidden(), shown.contains('I'));
-    QCOMPARE(!w->fraVelikost->isHidden(), shown.contains('V'));
-    QCOMPARE(!w->fraNoty->isHidden(), shown.contains('N'));
-    QCOMPARE(!w->fraPosuvky->isHidden(), shown.contains('P'));
-    QCOMPARE(!w->lblZadani->isHidden(), shown.contains('Z'));
-    QVERIFY(w->lblZadani->text().isEmpty());
+    QCOMPARE(!testing::child<QGroupBox>(*w, "fraIntervaly")->isHidden(), shown.contains('I'));
+    QCOMPARE(!testing::child<QGroupBox>(*w, "fraVelikost")->isHidden(), shown.contains('V'));
+    QCOMPARE(!testing::child<QGroupBox>(*w, "fraNoty")->isHidden(), shown.contains('N'));
+    QCOMPARE(!testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden(), shown.contains('P'));
+    QCOMPARE(!testing::child<QLabel>(*w, "lblZadani")->isHidden(), shown.contains('Z'));
+    QVERIFY(testing::child<QLabel>(*w, "lblZadani")->text().isEmpty());
 }
 
 void TestApplying::timeBarStep_data()
@@ -94,13 +94,13 @@ void TestApplying::timeBarStep()
     QFETCH(int, step);
     auto w = makeWindow();
     chooseTimeLimit(*w, limit);
-    QCOMPARE(w->KrokCasu, step);
-    QVERIFY(!w->picTiming->isHidden());
+    QCOMPARE(w->drill().KrokCasu, step);
+    QVERIFY(!testing::child<PictureBox>(*w, "picTiming")->isHidden());
     // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
     w->Zpusob().optCas[0]->click();
     w->Zpusob().cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(w->picTiming->isHidden());
+    QVERIFY(testing::child<PictureBox>(*w, "picTiming")->isHidden());
 }
 
 void TestApplying::pausesAndAnswerTime()
@@ -110,11 +110,11 @@ void TestApplying::pausesAndAnswerTime()
     z.txtLimit[1]->setText(QStringLiteral("3"));
     z.txtLimit[2]->setText(QStringLiteral("0"));
     z.cmdOK_Click();
-    w->ZbyvaCasu = 4;
+    w->drill().ZbyvaCasu = 4;
     w->applyZpusob();
-    QCOMPARE(w->ProdlevaSpravne, 3);
-    QCOMPARE(w->ProdlevaChybne, 1); // an empty or 0 box is confirmed as 1
-    QCOMPARE(w->ZbyvaCasu, -1);
+    QCOMPARE(w->drill().ProdlevaSpravne, 3);
+    QCOMPARE(w->drill().ProdlevaChybne, 1); // an empty or 0 box is confirmed as 1
+    QCOMPARE(w->drill().ZbyvaCasu, -1);
 }
 
 void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
@@ -122,23 +122,23 @@ void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
     auto w = makeWindow();
     int opens = 0;
     int closes = 0;
-    w->WriteNoty1->setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
+    (&w->staffView())->setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
     int devices = 0;
     w->waveOutGetNumDevs = [&devices] { return devices; };
     frmZpusob &z = w->Zpusob();
     z.chkZvuk->setChecked(true);
     z.cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(!w->WriteNoty1->MidiOpened); // no audio device: nothing happens
+    QVERIFY(!(&w->staffView())->MidiOpened); // no audio device: nothing happens
     devices = 1;
     w->applyZpusob();
-    QVERIFY(w->WriteNoty1->MidiOpened);
+    QVERIFY((&w->staffView())->MidiOpened);
     w->applyZpusob();
     QCOMPARE(opens, 1);
     z.chkZvuk->setChecked(false);
     z.cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(!w->WriteNoty1->MidiOpened);
+    QVERIFY(!(&w->staffView())->MidiOpened);
     QCOMPARE(closes, 1);
 }
 
@@ -152,13 +152,13 @@ void TestApplying::rangeAppliedOnlyAfterOK()
     };
     w->cmdRozsah_Click();
     QCOMPARE(range.Tag, QStringLiteral("Storno"));
-    QVERIFY(!w->fraVelikost->isHidden());
+    QVERIFY(!testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
     w->showModal = [&range](QDialog &) {
         range.chkOmezeni[3]->setChecked(true);
         range.cmdOK_Click();
     };
     w->cmdRozsah_Click();
-    QVERIFY(w->fraVelikost->isHidden());
+    QVERIFY(testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
 }
 
 void TestApplying::rangeShowsFirstTickedClef()
@@ -170,7 +170,7 @@ void TestApplying::rangeShowsFirstTickedClef()
     range.chkKeys[2]->setChecked(true);
     range.cmdOK_Click();
     w->applyNastaveni();
-    const WriteNoty &staff = *w->WriteNoty1;
+    const WriteNoty &staff = *(&w->staffView());
     QVERIFY(staff.imgKey[1].Visible && !staff.imgKey[0].Visible && !staff.imgKey[2].Visible);
     QCOMPARE(staff.imgKey[1].Top, staff.OsnovaY); // alto place
     QVERIFY(!staff.imgNota[0].Visible && !staff.imgNota[1].Visible);
@@ -198,13 +198,13 @@ void TestApplying::nextSetUsesTheNewChoice()
     w->cmdZpusob_Click();
     w->cmdStart_Click();
     for (int task = 0; task < 30; ++task) {
-        const Ukol &slot = w->Ukoly(w->Aktualni);
+        const Ukol &slot = w->drill().Ukoly(w->drill().Aktualni);
         QCOMPARE(slot.Klic, 1);
         QCOMPARE(slot.Nota1->AbsVyska() - slot.Nota2->AbsVyska(), 9); // descending decima
         QVERIFY(slot.Nota2->Hide()); // construct mode
-        w->selectAnswer(Pole::Ton, slot.Nota2->Nazev() - 1);
-        w->selectAnswer(Pole::Posuvka, slot.Nota2->Posuvka() + 2);
-        QCOMPARE(w->lblRightCount->text().toInt(), task + 1);
+        w->selectAnswer(AnswerGroup::Letter, slot.Nota2->Nazev() - 1);
+        w->selectAnswer(AnswerGroup::Accidental, slot.Nota2->Posuvka() + 2);
+        QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text().toInt(), task + 1);
         w->tmrTimer_Timer();
         w->tmrTimer_Timer();
     }
@@ -214,14 +214,14 @@ void TestApplying::helpCardIsModelessWithTheWindowIcon()
 {
     auto w = makeWindow();
     w->setWindowIcon(QIcon(staffPicture(QStringLiteral("treble"))));
-    w->mnuShortKey->trigger();
+    testing::child<QAction>(*w, "mnuShortKey")->trigger();
     frmHelp *help = w->helpWindow();
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QVERIFY(!help->isModal());
     QCOMPARE(help->windowIcon().cacheKey(), w->windowIcon().cacheKey());
     QCOMPARE(help->parentWidget(), w.get());
-    w->mnuShortKey->trigger();
+    testing::child<QAction>(*w, "mnuShortKey")->trigger();
     QCOMPARE(w->helpWindow(), help); // shown again, not made twice
 }
 
@@ -233,7 +233,7 @@ void TestApplying::aboutIsShownModally()
         ++shown;
         QCOMPARE(&dialog, static_cast<QDialog *>(w->aboutWindow()));
     };
-    w->mnuAbout->trigger();
+    testing::child<QAction>(*w, "mnuAbout")->trigger();
     QCOMPARE(shown, 1);
     QCOMPARE(w->aboutWindow()->lblVerze->text(), QStringLiteral("1.2"));
 }
@@ -244,12 +244,12 @@ void TestApplying::closingTheWindowClosesTheOthers()
     MsgBoxRecorder boxes;
     w->show();
     w->cmdStart_Click();
-    w->mnuShortKey->trigger();
+    testing::child<QAction>(*w, "mnuShortKey")->trigger();
     QVERIFY(w->helpWindow()->isVisible());
     QVERIFY(w->close());
     QVERIFY(!w->helpWindow() || !w->helpWindow()->isVisible());
-    QVERIFY(!w->tmrTimer.isActive());
-    QVERIFY(w->Ukoly.empty());
+    QVERIFY(!w->clockTicking());
+    QVERIFY(w->drill().Ukoly.empty());
 }
 
 QTEST_MAIN(TestApplying)

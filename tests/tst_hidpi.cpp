@@ -156,7 +156,7 @@ void TestHiDpi::staffPicturesAreTheDoubleSizeFiles()
     w->cmdStart_Click();
     setTask(*w, clef, abs1, pos1, abs2, pos2);
     QVERIFY2(boxes.requests.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
-    const WriteNoty &view = *w->WriteNoty1;
+    const WriteNoty &view = *(&w->staffView());
     QVERIFY(view.printedLines().empty()); // the comparison covers pictures only
     QVERIFY(std::any_of(view.imgKey.begin(), view.imgKey.end(),
                         [](const StaffImage &key) { return key.Visible; }));
@@ -168,7 +168,7 @@ void TestHiDpi::staffPicturesAreTheDoubleSizeFiles()
     QVERIFY(expectedStaff(view, true) != expected);
 
     // The staff on its own and as a part of the whole window's picture.
-    const QPixmap own = w->WriteNoty1->grab();
+    const QPixmap own = (&w->staffView())->grab();
     QCOMPARE(own.devicePixelRatio(), 2.0);
     QCOMPARE(deviceImage(own), expected);
 

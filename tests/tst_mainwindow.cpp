@@ -28,25 +28,25 @@ void TestMainWindow::opensIdle()
 {
     auto w = makeWindow();
     QCOMPARE(w->windowTitle(), QStringLiteral("Šprtání hudebních intervalů"));
-    QVERIFY(w->Ukoly.empty());
-    QCOMPARE(w->Aktualni, 0);
-    QCOMPARE(w->ProdlevaSpravne, 1);
-    QCOMPARE(w->ProdlevaChybne, 2);
-    QVERIFY(w->cmdStart->isEnabled() && w->cmdZpusob->isEnabled() && w->cmdRozsah->isEnabled());
-    QVERIFY(!w->cmdZastav->isEnabled() && !w->cmdEndSession->isEnabled());
-    QCOMPARE(w->cmdZastav->text(), QStringLiteral("Pozastavit"));
-    QVERIFY(!w->fraIntervaly->isEnabled() && !w->fraVelikost->isEnabled());
-    QVERIFY(!w->fraIntervaly->isHidden() && !w->fraVelikost->isHidden());
-    QVERIFY(w->fraNoty->isHidden() && w->fraPosuvky->isHidden());
-    QVERIFY(w->picTiming->isHidden() && w->lblHodnoceni->isHidden());
-    QCOMPARE(w->lblCasCount->text(), QStringLiteral("00:00"));
-    QCOMPARE(w->optInterval[9]->text(), QStringLiteral("Dec&ima"));
-    QCOMPARE(w->optVelikost[4]->text(), QStringLiteral("Zvětšená"));
-    QCOMPARE(w->optPosuvka[2]->text(), QStringLiteral("Nic"));
-    QVERIFY(!w->tmrTimer.isActive());
-    const QList<QAction *> items = w->mnuHelp->actions();
+    QVERIFY(w->drill().Ukoly.empty());
+    QCOMPARE(w->drill().Aktualni, 0);
+    QCOMPARE(w->drill().ProdlevaSpravne, 1);
+    QCOMPARE(w->drill().ProdlevaChybne, 2);
+    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled() && testing::child<QPushButton>(*w, "cmdZpusob")->isEnabled() && testing::child<QPushButton>(*w, "cmdRozsah")->isEnabled());
+    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled() && !testing::child<QPushButton>(*w, "cmdEndSession")->isEnabled());
+    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
+    QVERIFY(!testing::child<QGroupBox>(*w, "fraIntervaly")->isEnabled() && !testing::child<QGroupBox>(*w, "fraVelikost")->isEnabled());
+    QVERIFY(!testing::child<QGroupBox>(*w, "fraIntervaly")->isHidden() && !testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
+    QVERIFY(testing::child<QGroupBox>(*w, "fraNoty")->isHidden() && testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden());
+    QVERIFY(testing::child<PictureBox>(*w, "picTiming")->isHidden() && testing::child<QLabel>(*w, "lblHodnoceni")->isHidden());
+    QCOMPARE(testing::child<QLabel>(*w, "lblCasCount")->text(), QStringLiteral("00:00"));
+    QCOMPARE(testing::answerButton(*w, AnswerGroup::Interval, 9)->text(), QStringLiteral("Dec&ima"));
+    QCOMPARE(testing::answerButton(*w, AnswerGroup::Quality, 4)->text(), QStringLiteral("Zvětšená"));
+    QCOMPARE(testing::answerButton(*w, AnswerGroup::Accidental, 2)->text(), QStringLiteral("Nic"));
+    QVERIFY(!w->clockTicking());
+    const QList<QAction *> items = testing::child<QMenu>(*w, "mnuHelp")->actions();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(w->mnuHelp->title(), QStringLiteral("Nápověda"));
+    QCOMPARE(testing::child<QMenu>(*w, "mnuHelp")->title(), QStringLiteral("Nápověda"));
     QCOMPARE(items[0]->text(), QStringLiteral("Klávesové zkratky"));
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), QStringLiteral("O programu"));
@@ -56,24 +56,24 @@ void TestMainWindow::firstStartShowsTaskOne()
 {
     auto w = makeWindow();
     w->cmdStart_Click();
-    QCOMPARE(w->Ukoly.size(), 100);
-    QCOMPARE(w->Aktualni, 1);
-    QCOMPARE(w->lblCisUkolu->text(), QStringLiteral("1"));
-    QCOMPARE(w->lblRightCount->text(), QStringLiteral("0"));
-    QCOMPARE(w->lblFalseCount->text(), QStringLiteral("0"));
-    QCOMPARE(w->Prodleva, -1);
-    QCOMPARE(w->ZbyvaCasu, -1);
-    QVERIFY(w->tmrTimer.isActive());
-    QCOMPARE(w->tmrTimer.interval(), 1000);
-    QVERIFY(w->Ukoly(1).Nota1 && w->Ukoly(1).Nota2);
-    QCOMPARE(w->Ukoly(1).Stav, int(Volny));
+    QCOMPARE(w->drill().Ukoly.size(), 100);
+    QCOMPARE(w->drill().Aktualni, 1);
+    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("0"));
+    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
+    QCOMPARE(w->drill().Prodleva, -1);
+    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QVERIFY(w->clockTicking());
+    QCOMPARE(testing::child<QTimer>(*w, "tmrTimer")->interval(), 1000);
+    QVERIFY(w->drill().Ukoly(1).Nota1 && w->drill().Ukoly(1).Nota2);
+    QCOMPARE(w->drill().Ukoly(1).Stav, int(Volny));
     for (int n = 2; n <= 100; ++n) {
-        QCOMPARE(w->Ukoly(n).Stav, int(Volny));
-        QVERIFY(!w->Ukoly(n).Nota1);
+        QCOMPARE(w->drill().Ukoly(n).Stav, int(Volny));
+        QVERIFY(!w->drill().Ukoly(n).Nota1);
     }
-    QVERIFY(w->fraIntervaly->isEnabled() && w->cmdEndSession->isEnabled());
-    QVERIFY(!w->cmdStart->isEnabled() && !w->cmdZpusob->isEnabled() && !w->cmdRozsah->isEnabled());
-    QVERIFY(!w->cmdZastav->isEnabled());
+    QVERIFY(testing::child<QGroupBox>(*w, "fraIntervaly")->isEnabled() && testing::child<QPushButton>(*w, "cmdEndSession")->isEnabled());
+    QVERIFY(!testing::child<QPushButton>(*w, "cmdStart")->isEnabled() && !testing::child<QPushButton>(*w, "cmdZpusob")->isEnabled() && !testing::child<QPushButton>(*w, "cmdRozsah")->isEnabled());
+    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
 }
 
 void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
@@ -84,35 +84,35 @@ void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
     std::array<std::shared_ptr<clsNota>, 3> firsts;
     const std::array<int, 3> old{10, 40, 90};
     for (int i = 0; i < 3; ++i) {
-        Ukol &slot = w->Ukoly(old[i]);
+        Ukol &slot = w->drill().Ukoly(old[i]);
         slot.Klic = i;
         slot.Nota1 = firsts[i] = note(25 + i, 0);
         slot.Nota2 = note(27 + i, 0);
         slot.Stav = Prenest;
     }
-    w->Ukoly(20).Stav = Opakovat; // prepared repeats that are not the last are dropped
-    w->Ukoly(20).Nota1 = note(30, 0);
-    w->Ukoly(20).Nota2 = note(31, 0);
+    w->drill().Ukoly(20).Stav = Opakovat; // prepared repeats that are not the last are dropped
+    w->drill().Ukoly(20).Nota1 = note(30, 0);
+    w->drill().Ukoly(20).Nota2 = note(31, 0);
 
     boxes.answer = id::No;
     w->cmdEndSession_Click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Ukončení sady příkladů"));
     QCOMPARE(boxes.requests[0].style, mb::YesNo);
-    QCOMPARE(w->Aktualni, 0);
-    QVERIFY(!w->tmrTimer.isActive());
+    QCOMPARE(w->drill().Aktualni, 0);
+    QVERIFY(!w->clockTicking());
 
     w->cmdStart_Click();
     for (int i = 0; i < 3; ++i) {
-        const Ukol &slot = w->Ukoly(2 + 2 * i);
+        const Ukol &slot = w->drill().Ukoly(2 + 2 * i);
         QCOMPARE(slot.Stav, int(Opakovat));
         QCOMPARE(slot.Klic, i);
         QCOMPARE(slot.Nota1.get(), firsts[i].get()); // the very same note objects
     }
     for (int n : {1, 3, 5, 7, 8, 20, 100})
-        QCOMPARE(w->Ukoly(n).Stav, int(Volny));
-    QVERIFY(!w->Ukoly(20).Nota1);
-    QVERIFY(w->Ukoly(1).Nota1); // task 1 is new
+        QCOMPARE(w->drill().Ukoly(n).Stav, int(Volny));
+    QVERIFY(!w->drill().Ukoly(20).Nota1);
+    QVERIFY(w->drill().Ukoly(1).Nota1); // task 1 is new
 }
 
 void TestMainWindow::carryOverWrapsToOddSlotsAfterFifty()
@@ -122,22 +122,22 @@ void TestMainWindow::carryOverWrapsToOddSlotsAfterFifty()
     boxes.answer = id::No;
     w->cmdStart_Click();
     for (int n = 1; n <= 60; ++n) {
-        Ukol &slot = w->Ukoly(n);
+        Ukol &slot = w->drill().Ukoly(n);
         slot.Nota1 = note(20 + n % 10, 0);
         slot.Nota2 = note(21 + n % 10, 0);
         slot.Klic = n % 4;
         slot.Stav = Prenest;
     }
-    const auto fiftyFirst = w->Ukoly(51).Nota1;
-    const auto sixtieth = w->Ukoly(60).Nota1;
+    const auto fiftyFirst = w->drill().Ukoly(51).Nota1;
+    const auto sixtieth = w->drill().Ukoly(60).Nota1;
     w->cmdEndSession_Click();
     w->cmdStart_Click();
     for (int n = 2; n <= 100; n += 2)
-        QCOMPARE(w->Ukoly(n).Stav, int(Opakovat));
-    QCOMPARE(w->Ukoly(1).Nota1.get(), fiftyFirst.get());
-    QCOMPARE(w->Ukoly(19).Nota1.get(), sixtieth.get());
-    QCOMPARE(w->Ukoly(19).Stav, int(Opakovat));
-    QCOMPARE(w->Ukoly(21).Stav, int(Volny));
+        QCOMPARE(w->drill().Ukoly(n).Stav, int(Opakovat));
+    QCOMPARE(w->drill().Ukoly(1).Nota1.get(), fiftyFirst.get());
+    QCOMPARE(w->drill().Ukoly(19).Nota1.get(), sixtieth.get());
+    QCOMPARE(w->drill().Ukoly(19).Stav, int(Opakovat));
+    QCOMPARE(w->drill().Ukoly(21).Stav, int(Volny));
 }
 
 void TestMainWindow::endSessionYesForgetsTheSet()
@@ -146,15 +146,15 @@ void TestMainWindow::endSessionYesForgetsTheSet()
     MsgBoxRecorder boxes;
     boxes.answer = id::Yes;
     w->cmdStart_Click();
-    w->Ukoly(10).Nota1 = note(25, 0);
-    w->Ukoly(10).Nota2 = note(27, 0);
-    w->Ukoly(10).Stav = Prenest;
+    w->drill().Ukoly(10).Nota1 = note(25, 0);
+    w->drill().Ukoly(10).Nota2 = note(27, 0);
+    w->drill().Ukoly(10).Stav = Prenest;
     w->cmdEndSession_Click();
-    QVERIFY(w->Ukoly.empty());
-    QVERIFY(w->cmdStart->isEnabled() && !w->cmdEndSession->isEnabled());
+    QVERIFY(w->drill().Ukoly.empty());
+    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled() && !testing::child<QPushButton>(*w, "cmdEndSession")->isEnabled());
     w->cmdStart_Click();
-    QCOMPARE(w->Ukoly(2).Stav, int(Volny));
-    QVERIFY(!w->Ukoly(2).Nota1);
+    QCOMPARE(w->drill().Ukoly(2).Stav, int(Volny));
+    QVERIFY(!w->drill().Ukoly(2).Nota1);
 }
 
 void TestMainWindow::completedSetCarriesNothing()
@@ -163,21 +163,21 @@ void TestMainWindow::completedSetCarriesNothing()
     MsgBoxRecorder boxes;
     w->cmdStart_Click();
     for (int n = 1; n <= 100; ++n) {
-        w->Ukoly(n).Stav = n % 2 ? Spravne : Chybne;
-        w->Ukoly(n).Nota1 = note(25, 0);
-        w->Ukoly(n).Nota2 = note(27, 0);
+        w->drill().Ukoly(n).Stav = n % 2 ? Spravne : Chybne;
+        w->drill().Ukoly(n).Nota1 = note(25, 0);
+        w->drill().Ukoly(n).Nota2 = note(27, 0);
     }
-    w->Aktualni = 101;
+    w->drill().Aktualni = 101;
     w->NextTask();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tato sada příkladů byla ukončena.")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Sluchovka"));
     QCOMPARE(boxes.requests[0].style, mb::OK);
-    QCOMPARE(w->Aktualni, 0);
-    QVERIFY(w->cmdStart->isEnabled());
-    QCOMPARE(w->Ukoly.size(), 100); // kept, but nothing in it is carried
+    QCOMPARE(w->drill().Aktualni, 0);
+    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled());
+    QCOMPARE(w->drill().Ukoly.size(), 100); // kept, but nothing in it is carried
     w->cmdStart_Click();
     for (int n = 2; n <= 100; ++n)
-        QCOMPARE(w->Ukoly(n).Stav, int(Volny));
+        QCOMPARE(w->drill().Ukoly(n).Stav, int(Volny));
 }
 
 void TestMainWindow::scheduleRepeats_data()
@@ -201,16 +201,16 @@ void TestMainWindow::scheduleRepeats()
     QFETCH(QList<int>, opakovat);
     QFETCH(int, prenest);
     auto w = makeWindow();
-    w->Ukoly.makeNew();
-    w->Aktualni = static_cast<std::int16_t>(aktualni);
-    Ukol &missed = w->Ukoly(aktualni);
+    w->drill().Ukoly.makeNew();
+    w->drill().Aktualni = static_cast<std::int16_t>(aktualni);
+    Ukol &missed = w->drill().Ukoly(aktualni);
     missed.Klic = 2;
     missed.Nota1 = note(15, 1);
     missed.Nota2 = note(17, 0);
     missed.Stav = Chybne;
-    w->ScheduleRepeats();
+    w->drill().Ukoly.scheduleRepeats(w->drill().Aktualni);
     for (int n = 1; n <= 100; ++n) {
-        const Ukol &slot = w->Ukoly(n);
+        const Ukol &slot = w->drill().Ukoly(n);
         int expected = Volny;
         if (n == aktualni)
             expected = Chybne;
@@ -230,15 +230,15 @@ void TestMainWindow::scheduleRepeats()
 void TestMainWindow::scheduleRepeatsReplacesAnotherRepeat()
 {
     auto w = makeWindow();
-    w->Ukoly.makeNew();
-    w->Ukoly(12).Stav = Prenest;
-    w->Ukoly(12).Nota1 = note(20, 0);
-    w->Aktualni = 10;
-    w->Ukoly(10).Nota1 = note(30, 0);
-    w->Ukoly(10).Nota2 = note(32, 0);
-    w->ScheduleRepeats();
-    QCOMPARE(w->Ukoly(12).Stav, int(Opakovat));
-    QCOMPARE(w->Ukoly(12).Nota1.get(), w->Ukoly(10).Nota1.get());
+    w->drill().Ukoly.makeNew();
+    w->drill().Ukoly(12).Stav = Prenest;
+    w->drill().Ukoly(12).Nota1 = note(20, 0);
+    w->drill().Aktualni = 10;
+    w->drill().Ukoly(10).Nota1 = note(30, 0);
+    w->drill().Ukoly(10).Nota2 = note(32, 0);
+    w->drill().Ukoly.scheduleRepeats(w->drill().Aktualni);
+    QCOMPARE(w->drill().Ukoly(12).Stav, int(Opakovat));
+    QCOMPARE(w->drill().Ukoly(12).Nota1.get(), w->drill().Ukoly(10).Nota1.get());
 }
 
 void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
@@ -251,16 +251,16 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
     range.chkKeys[3]->setChecked(true);
     w->cmdStart_Click();
     w->EndSet(false);
-    QVERIFY(w->WriteNoty1->imgKey[2].Visible);
-    QVERIFY(!w->WriteNoty1->imgKey[0].Visible && !w->WriteNoty1->imgKey[1].Visible);
-    QVERIFY(!w->WriteNoty1->imgNota[0].Visible && !w->WriteNoty1->imgNota[1].Visible);
-    QVERIFY(w->lblZadani->text().isEmpty() && w->lblSipka->text().isEmpty());
+    QVERIFY((&w->staffView())->imgKey[2].Visible);
+    QVERIFY(!(&w->staffView())->imgKey[0].Visible && !(&w->staffView())->imgKey[1].Visible);
+    QVERIFY(!(&w->staffView())->imgNota[0].Visible && !(&w->staffView())->imgNota[1].Visible);
+    QVERIFY(testing::child<QLabel>(*w, "lblZadani")->text().isEmpty() && testing::child<QLabel>(*w, "lblSipka")->text().isEmpty());
 
     for (auto *box : range.chkKeys)
         box->setChecked(false);
     w->cmdStart_Click();
     w->EndSet(false);
-    for (const StaffImage &clef : w->WriteNoty1->imgKey)
+    for (const StaffImage &clef : (&w->staffView())->imgKey)
         QVERIFY(!clef.Visible);
     QVERIFY(boxes.requests.empty());
 }
@@ -302,38 +302,38 @@ void TestMainWindow::constructPrompt()
     z.optZkratka[abbreviated ? 1 : 0]->click();
     z.cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(!w->fraNoty->isHidden() && !w->fraPosuvky->isHidden());
-    QVERIFY(w->fraIntervaly->isHidden() && w->fraVelikost->isHidden());
+    QVERIFY(!testing::child<QGroupBox>(*w, "fraNoty")->isHidden() && !testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden());
+    QVERIFY(testing::child<QGroupBox>(*w, "fraIntervaly")->isHidden() && testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
     w->cmdStart_Click();
     // An arrow left from an earlier task must not survive a task without one.
     setTask(*w, 0, 22, 0, 24, 0);
     setTask(*w, 0, abs1, pos1, abs2, pos2);
-    QCOMPARE(w->lblZadani->text(), zadani);
-    QCOMPARE(w->lblSipka->text(), sipka);
+    QCOMPARE(testing::child<QLabel>(*w, "lblZadani")->text(), zadani);
+    QCOMPARE(testing::child<QLabel>(*w, "lblSipka")->text(), sipka);
     if (sipkaTop >= 0) {
-        QCOMPARE(w->lblSipka->y(), sipkaTop);
-        QCOMPARE(w->lblSipka->x(), w->lblZadani->x() + w->lblZadani->width() + 2);
+        QCOMPARE(testing::child<QLabel>(*w, "lblSipka")->y(), sipkaTop);
+        QCOMPARE(testing::child<QLabel>(*w, "lblSipka")->x(), testing::child<QLabel>(*w, "lblZadani")->x() + testing::child<QLabel>(*w, "lblZadani")->width() + 2);
     }
-    QCOMPARE(w->Reseni.Popis, popis);
-    QCOMPARE(w->Reseni.Splneno, 0);
-    const Ukol &task = w->Ukoly(w->Aktualni);
+    QCOMPARE(w->drill().Reseni.Popis, popis);
+    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    const Ukol &task = w->drill().Ukoly(w->drill().Aktualni);
     QVERIFY(task.Nota2->Hide() && !task.Nota2->Silent() && !task.Nota1->Silent());
-    QVERIFY(w->WriteNoty1->imgNota[0].Visible && !w->WriteNoty1->imgNota[1].Visible);
+    QVERIFY((&w->staffView())->imgNota[0].Visible && !(&w->staffView())->imgNota[1].Visible);
 }
 
 void TestMainWindow::answerTimeComesFromTheLimitBox()
 {
     auto w = makeWindow();
     w->cmdStart_Click();
-    QCOMPARE(w->ZbyvaCasu, -1);
+    QCOMPARE(w->drill().ZbyvaCasu, -1);
     MsgBoxRecorder boxes;
     boxes.answer = id::Yes;
     w->cmdEndSession_Click();
     chooseTimeLimit(*w, 7);
-    QVERIFY(!w->picTiming->isHidden());
-    QCOMPARE(w->KrokCasu, w->picTiming->ScaleHeight() / 7 + 1);
+    QVERIFY(!testing::child<PictureBox>(*w, "picTiming")->isHidden());
+    QCOMPARE(w->drill().KrokCasu, testing::child<PictureBox>(*w, "picTiming")->ScaleHeight() / 7 + 1);
     w->cmdStart_Click();
-    QCOMPARE(w->ZbyvaCasu, 7);
+    QCOMPARE(w->drill().ZbyvaCasu, 7);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -106,12 +106,12 @@ const QStringList kLimitTexts = {
     QStringLiteral(","), QStringLiteral("+4"),
 };
 
-class Drill {
+class RandomDrill {
 public:
-    explicit Drill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
+    explicit RandomDrill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
     {
         m_midi = std::make_shared<MidiLog>();
-        m_window->WriteNoty1->setMidiOutput(std::make_unique<CheckingMidi>(m_midi));
+        (&m_window->staffView())->setMidiOutput(std::make_unique<CheckingMidi>(m_midi));
         m_window->showModal = [this](QDialog &d) { runDialog(d); };
         // Sometimes no device, sometimes a device that refuses to open.
         m_window->waveOutGetNumDevs = [this] {
@@ -202,26 +202,26 @@ private:
         return m;
     }
 
-    static Pole poleOf(int i) { return std::array{Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka}[i]; }
-    static const char *poleName(Pole p)
+    static AnswerGroup poleOf(int i) { return std::array{AnswerGroup::Interval, AnswerGroup::Quality, AnswerGroup::Letter, AnswerGroup::Accidental}[i]; }
+    static const char *poleName(AnswerGroup p)
     {
         switch (p) {
-        case Pole::Interval: return "optInterval";
-        case Pole::Velikost: return "optVelikost";
-        case Pole::Ton: return "optTon";
-        case Pole::Posuvka: return "optPosuvka";
+        case AnswerGroup::Interval: return "optInterval";
+        case AnswerGroup::Quality: return "optVelikost";
+        case AnswerGroup::Letter: return "optTon";
+        case AnswerGroup::Accidental: return "optPosuvka";
         }
         return "?";
     }
-    static int poleSize(Pole p) { return std::array{10, 5, 7, 5}[static_cast<int>(p)]; }
+    static int poleSize(AnswerGroup p) { return std::array{10, 5, 7, 5}[static_cast<int>(p)]; }
 
     // ---- One step --------------------------------------------------------------------------------
 
     void act()
     {
         // A held set is mostly taken up again soon.
-        if (w().Prodleva == -2 && chance(0.1)) {
-            clickButton(w().cmdZastav, "cmdZastav");
+        if (w().drill().Prodleva == -2 && chance(0.1)) {
+            clickButton(testing::child<QPushButton>(w(), "cmdZastav"), "cmdZastav");
             return;
         }
         const int r = pick(1000);
@@ -231,10 +231,10 @@ private:
             w().tmrTimer_Timer();
         } else if (r < 340) {
             note(QStringLiteral("staff tick"));
-            w().WriteNoty1->tmrCasovac_Timer();
+            (&w().staffView())->tmrCasovac_Timer();
         } else if (r < 440) {
             // Any array, any index, a few outside the array.
-            const Pole p = poleOf(pick(4));
+            const AnswerGroup p = poleOf(pick(4));
             const int i = pick(poleSize(p) + 2) - 1;
             note(QStringLiteral("selectAnswer %1(%2)").arg(QLatin1String(poleName(p))).arg(i));
             w().selectAnswer(p, i);
@@ -250,24 +250,24 @@ private:
         } else if (r < 820) {
             realKeyRelease();
         } else if (r < 850) {
-            clickButton(w().cmdStart, "cmdStart");
+            clickButton(testing::child<QPushButton>(w(), "cmdStart"), "cmdStart");
         } else if (r < 880) {
-            clickButton(w().cmdZastav, "cmdZastav");
+            clickButton(testing::child<QPushButton>(w(), "cmdZastav"), "cmdZastav");
         } else if (r < 885) {
             if (!m_patient || chance(0.05))
-                clickButton(w().cmdEndSession, "cmdEndSession");
+                clickButton(testing::child<QPushButton>(w(), "cmdEndSession"), "cmdEndSession");
         } else if (r < 920) {
-            clickButton(w().cmdZpusob, "cmdZpusob");
+            clickButton(testing::child<QPushButton>(w(), "cmdZpusob"), "cmdZpusob");
         } else if (r < 955) {
-            clickButton(w().cmdRozsah, "cmdRozsah");
+            clickButton(testing::child<QPushButton>(w(), "cmdRozsah"), "cmdRozsah");
         } else if (r < 965) {
             note(QStringLiteral("menu Klávesové zkratky"));
-            w().mnuShortKey->trigger();
+            testing::child<QAction>(w(), "mnuShortKey")->trigger();
         } else if (r < 985) {
             leaveHelp();
         } else {
             note(QStringLiteral("menu O programu"));
-            w().mnuAbout->trigger();
+            testing::child<QAction>(w(), "mnuAbout")->trigger();
         }
     }
 
@@ -278,17 +278,17 @@ private:
         note(QStringLiteral("click %1%2 (answer %3)")
                  .arg(QLatin1String(name), b->isEnabled() ? QString() : QStringLiteral(" disabled"))
                  .arg(m_boxes.answer == id::Yes ? "Yes" : "No"));
-        const bool idle = w().Aktualni == 0;
+        const bool idle = w().drill().Aktualni == 0;
         b->click();
-        if (idle && w().Aktualni != 0)
+        if (idle && w().drill().Aktualni != 0)
             m_patient = chance(0.5);
     }
 
     // A mouse click reaches only a button the student can see; disabled ones ignore it.
     void clickAnswerButton()
     {
-        const Pole p = poleOf(pick(4));
-        QPushButton *b = w().answerButton(p, pick(poleSize(p)));
+        const AnswerGroup p = poleOf(pick(4));
+        QPushButton *b = testing::findAnswerButton(w(), p, pick(poleSize(p)));
         if (!b->isVisibleTo(&w()))
             return;
         note(QStringLiteral("click %1%2").arg(b->text().isEmpty() ? QLatin1String(poleName(p)) : b->text(),
@@ -300,24 +300,24 @@ private:
     // The right answer in one of the frames, so that right verdicts happen too.
     void knowingAnswer()
     {
-        if (!w().slotInRange() || w().Prodleva != -1)
+        if (!w().drill().slotInRange() || w().drill().Prodleva != -1)
             return;
-        const Ukol &task = w().Ukoly(w().Aktualni);
+        const Ukol &task = w().drill().Ukoly(w().drill().Aktualni);
         if (w().Zpusob().optZpusob[0]->isChecked()) {
             if (chance(0.5)) {
                 note(QStringLiteral("right interval"));
-                w().selectAnswer(Pole::Interval, w().Reseni.Interval);
+                w().selectAnswer(AnswerGroup::Interval, w().drill().Reseni.Interval);
             } else {
                 note(QStringLiteral("right quality"));
-                w().selectAnswer(Pole::Velikost, w().Reseni.Velikost);
+                w().selectAnswer(AnswerGroup::Quality, w().drill().Reseni.Velikost);
             }
         } else if (task.Nota2) {
             if (chance(0.5)) {
                 note(QStringLiteral("right letter"));
-                w().selectAnswer(Pole::Ton, task.Nota2->Nazev() - 1);
+                w().selectAnswer(AnswerGroup::Letter, task.Nota2->Nazev() - 1);
             } else {
                 note(QStringLiteral("right accidental"));
-                w().selectAnswer(Pole::Posuvka, task.Nota2->Posuvka() + 2);
+                w().selectAnswer(AnswerGroup::Accidental, task.Nota2->Posuvka() + 2);
             }
         }
     }
@@ -592,11 +592,11 @@ private:
     Snapshot snapshot()
     {
         Snapshot s;
-        s.Aktualni = w().Aktualni;
-        s.Prodleva = w().Prodleva;
-        s.Sekundy = w().Sekundy;
-        for (int n = 1; n <= w().Ukoly.size(); ++n) {
-            const Ukol &u = w().Ukoly(n);
+        s.Aktualni = w().drill().Aktualni;
+        s.Prodleva = w().drill().Prodleva;
+        s.Sekundy = w().drill().Sekundy;
+        for (int n = 1; n <= w().drill().Ukoly.size(); ++n) {
+            const Ukol &u = w().drill().Ukoly(n);
             s.ukoly.push_back({u.Stav, u.Klic, u.Nota1.get(), u.Nota2.get()});
         }
         return s;
@@ -644,8 +644,8 @@ private:
         const int seconds = !wasRunning && isRunning ? 0 : before.Sekundy + (counted ? 1 : 0);
         if (after.Sekundy != seconds)
             return QStringLiteral("the clock went from %1 to %2 seconds").arg(before.Sekundy).arg(after.Sekundy);
-        if (m_started && w().lblCasCount->text() != clock(seconds))
-            return QStringLiteral("the clock shows %1 after %2 seconds").arg(w().lblCasCount->text()).arg(seconds);
+        if (m_started && testing::child<QLabel>(w(), "lblCasCount")->text() != clock(seconds))
+            return QStringLiteral("the clock shows %1 after %2 seconds").arg(testing::child<QLabel>(w(), "lblCasCount")->text()).arg(seconds);
 
         if (!wasRunning && isRunning)
             return checkStart(before, after);
@@ -654,11 +654,11 @@ private:
                 ++completedSets;
             else
                 ++brokenSets;
-            if (questions && (m_boxes.answer == id::Yes) != w().Ukoly.empty())
+            if (questions && (m_boxes.answer == id::Yes) != w().drill().Ukoly.empty())
                 return QStringLiteral("the set %1 after answering %2")
-                    .arg(w().Ukoly.empty() ? "was forgotten" : "was kept",
+                    .arg(w().drill().Ukoly.empty() ? "was forgotten" : "was kept",
                          m_boxes.answer == id::Yes ? "Yes" : "No");
-            if (!w().Ukoly.empty() && after.ukoly != before.ukoly)
+            if (!w().drill().Ukoly.empty() && after.ukoly != before.ukoly)
                 return QStringLiteral("ending the set changed its slots");
             return QString();
         }
@@ -728,11 +728,11 @@ private:
         ++verdicts;
         if (is.Stav == Spravne) {
             ++m_right;
-            if (w().Reseni.Splneno != 2)
-                return QStringLiteral("a right verdict with %1 points").arg(w().Reseni.Splneno);
+            if (w().drill().Reseni.Splneno != 2)
+                return QStringLiteral("a right verdict with %1 points").arg(w().drill().Reseni.Splneno);
         } else {
             ++m_wrong;
-            if (w().lblHodnoceni->text() == QStringLiteral("Časový limit vypršel!"))
+            if (testing::child<QLabel>(w(), "lblHodnoceni")->text() == QStringLiteral("Časový limit vypršel!"))
                 ++timeouts;
         }
 
@@ -773,15 +773,15 @@ private:
     QString checkState()
     {
         frmSluchovka &f = w();
-        if (f.lblRightCount->text() != QString::number(m_right) || f.lblFalseCount->text() != QString::number(m_wrong))
+        if (testing::child<QLabel>(f, "lblRightCount")->text() != QString::number(m_right) || testing::child<QLabel>(f, "lblFalseCount")->text() != QString::number(m_wrong))
             return QStringLiteral("counters show %1 and %2, verdicts given %3 right and %4 wrong")
-                .arg(f.lblRightCount->text(), f.lblFalseCount->text()).arg(m_right).arg(m_wrong);
-        if (f.Aktualni < 0 || f.Aktualni > 101)
-            return QStringLiteral("Aktualni is %1").arg(f.Aktualni);
-        if (!f.Ukoly.empty() && f.Ukoly.size() != 100)
-            return QStringLiteral("the set holds %1 slots").arg(f.Ukoly.size());
-        for (int n = 1; n <= f.Ukoly.size(); ++n) {
-            const Ukol &u = f.Ukoly(n);
+                .arg(testing::child<QLabel>(f, "lblRightCount")->text(), testing::child<QLabel>(f, "lblFalseCount")->text()).arg(m_right).arg(m_wrong);
+        if (f.drill().Aktualni < 0 || f.drill().Aktualni > 101)
+            return QStringLiteral("Aktualni is %1").arg(f.drill().Aktualni);
+        if (!f.drill().Ukoly.empty() && f.drill().Ukoly.size() != 100)
+            return QStringLiteral("the set holds %1 slots").arg(f.drill().Ukoly.size());
+        for (int n = 1; n <= f.drill().Ukoly.size(); ++n) {
+            const Ukol &u = f.drill().Ukoly(n);
             if (u.Stav < Volny || u.Stav > Prenest)
                 return QStringLiteral("slot %1 in state %2").arg(n).arg(u.Stav);
             if (u.Stav != Volny && (!u.Nota1 || !u.Nota2))
@@ -802,91 +802,91 @@ private:
             return e;
 
         const bool recognise = z.optZpusob[0]->isChecked();
-        if (f.fraIntervaly->isHidden() != !recognise || f.fraNoty->isHidden() != recognise ||
-            f.fraVelikost->isHidden() != !(recognise && !r.chkOmezeni[3]->isChecked()) ||
-            f.fraPosuvky->isHidden() != !(!recognise && !r.chkOmezeni[2]->isChecked()))
+        if (testing::child<QGroupBox>(f, "fraIntervaly")->isHidden() != !recognise || testing::child<QGroupBox>(f, "fraNoty")->isHidden() != recognise ||
+            testing::child<QGroupBox>(f, "fraVelikost")->isHidden() != !(recognise && !r.chkOmezeni[3]->isChecked()) ||
+            testing::child<QGroupBox>(f, "fraPosuvky")->isHidden() != !(!recognise && !r.chkOmezeni[2]->isChecked()))
             return QStringLiteral("the answer frames shown do not follow the mode and restrictions");
         const bool limited = z.optCas[1]->isChecked();
-        if (f.picTiming->isHidden() == limited)
+        if (testing::child<PictureBox>(f, "picTiming")->isHidden() == limited)
             return QStringLiteral("the time bar is %1 with the limit %2")
                 .arg(limited ? "hidden" : "shown", limited ? "on" : "off");
         const int limit = z.limitValue(0);
-        if (limited && f.KrokCasu != f.picTiming->ScaleHeight() / limit + 1)
-            return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.KrokCasu).arg(limit);
-        if (f.ProdlevaSpravne != z.SavedLimit[1] || f.ProdlevaChybne != z.SavedLimit[2])
-            return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.ProdlevaSpravne)
-                .arg(f.ProdlevaChybne).arg(z.SavedLimit[1]).arg(z.SavedLimit[2]);
+        if (limited && f.drill().KrokCasu != testing::child<PictureBox>(f, "picTiming")->ScaleHeight() / limit + 1)
+            return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.drill().KrokCasu).arg(limit);
+        if (f.drill().ProdlevaSpravne != z.SavedLimit[1] || f.drill().ProdlevaChybne != z.SavedLimit[2])
+            return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.drill().ProdlevaSpravne)
+                .arg(f.drill().ProdlevaChybne).arg(z.SavedLimit[1]).arg(z.SavedLimit[2]);
 
-        const bool idleButtons = f.cmdZpusob->isEnabled() && f.cmdRozsah->isEnabled() && f.cmdStart->isEnabled();
-        const bool anyFrame = f.fraIntervaly->isEnabled() || f.fraVelikost->isEnabled() ||
-                              f.fraNoty->isEnabled() || f.fraPosuvky->isEnabled();
-        const bool allFrames = f.fraIntervaly->isEnabled() && f.fraVelikost->isEnabled() &&
-                               f.fraNoty->isEnabled() && f.fraPosuvky->isEnabled();
-        if (f.Aktualni == 0) {
-            if (!idleButtons || f.cmdZastav->isEnabled() || f.cmdEndSession->isEnabled() || anyFrame)
+        const bool idleButtons = testing::child<QPushButton>(f, "cmdZpusob")->isEnabled() && testing::child<QPushButton>(f, "cmdRozsah")->isEnabled() && testing::child<QPushButton>(f, "cmdStart")->isEnabled();
+        const bool anyFrame = testing::child<QGroupBox>(f, "fraIntervaly")->isEnabled() || testing::child<QGroupBox>(f, "fraVelikost")->isEnabled() ||
+                              testing::child<QGroupBox>(f, "fraNoty")->isEnabled() || testing::child<QGroupBox>(f, "fraPosuvky")->isEnabled();
+        const bool allFrames = testing::child<QGroupBox>(f, "fraIntervaly")->isEnabled() && testing::child<QGroupBox>(f, "fraVelikost")->isEnabled() &&
+                               testing::child<QGroupBox>(f, "fraNoty")->isEnabled() && testing::child<QGroupBox>(f, "fraPosuvky")->isEnabled();
+        if (f.drill().Aktualni == 0) {
+            if (!idleButtons || testing::child<QPushButton>(f, "cmdZastav")->isEnabled() || testing::child<QPushButton>(f, "cmdEndSession")->isEnabled() || anyFrame)
                 return QStringLiteral("idle, but the buttons or frames are not as between sets");
-            if (f.tmrTimer.isActive())
+            if (f.clockTicking())
                 return QStringLiteral("idle, but the timer runs");
-            if (f.Prodleva != -1 && !(f.Prodleva == 0 && !m_started))
-                return QStringLiteral("idle with Prodleva %1").arg(f.Prodleva);
-            if (f.ZbyvaCasu != -1)
-                return QStringLiteral("idle with ZbyvaCasu %1").arg(f.ZbyvaCasu);
+            if (f.drill().Prodleva != -1 && !(f.drill().Prodleva == 0 && !m_started))
+                return QStringLiteral("idle with Prodleva %1").arg(f.drill().Prodleva);
+            if (f.drill().ZbyvaCasu != -1)
+                return QStringLiteral("idle with ZbyvaCasu %1").arg(f.drill().ZbyvaCasu);
             return QString();
         }
 
-        if (f.Ukoly.size() != 100)
+        if (f.drill().Ukoly.size() != 100)
             return QStringLiteral("a set runs without its 100 slots");
-        if (!allFrames || !f.cmdEndSession->isEnabled() || f.cmdZpusob->isEnabled() ||
-            f.cmdRozsah->isEnabled() || f.cmdStart->isEnabled())
+        if (!allFrames || !testing::child<QPushButton>(f, "cmdEndSession")->isEnabled() || testing::child<QPushButton>(f, "cmdZpusob")->isEnabled() ||
+            testing::child<QPushButton>(f, "cmdRozsah")->isEnabled() || testing::child<QPushButton>(f, "cmdStart")->isEnabled())
             return QStringLiteral("a set runs, but the buttons or frames are not as in a set");
-        if (!f.tmrTimer.isActive())
+        if (!f.clockTicking())
             return QStringLiteral("a set runs without its timer");
-        const QString caption = f.cmdZastav->text();
+        const QString caption = testing::child<QPushButton>(f, "cmdZastav")->text();
 
         // The arrays of the mode whose frames the student can see.
-        std::vector<Pole> shown;
-        for (Pole p : {Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka})
-            if (!f.answerFrame(p)->isHidden())
+        std::vector<AnswerGroup> shown;
+        for (AnswerGroup p : {AnswerGroup::Interval, AnswerGroup::Quality, AnswerGroup::Letter, AnswerGroup::Accidental})
+            if (!testing::answerFrame(f, p)->isHidden())
                 shown.push_back(p);
 
-        if (f.Prodleva == -1) {
-            if (f.Aktualni > 100)
-                return QStringLiteral("waiting for an answer to task %1").arg(f.Aktualni);
-            const Ukol &task = f.Ukoly(f.Aktualni);
+        if (f.drill().Prodleva == -1) {
+            if (f.drill().Aktualni > 100)
+                return QStringLiteral("waiting for an answer to task %1").arg(f.drill().Aktualni);
+            const Ukol &task = f.drill().Ukoly(f.drill().Aktualni);
             if (answered(task.Stav) || !task.Nota1)
-                return QStringLiteral("waiting for an answer to task %1 in state %2").arg(f.Aktualni).arg(task.Stav);
-            if (f.cmdZastav->isEnabled() || caption != QStringLiteral("Pozastavit"))
+                return QStringLiteral("waiting for an answer to task %1 in state %2").arg(f.drill().Aktualni).arg(task.Stav);
+            if (testing::child<QPushButton>(f, "cmdZastav")->isEnabled() || caption != QStringLiteral("Pozastavit"))
                 return QStringLiteral("waiting, but cmdZastav is %1 \"%2\"")
-                    .arg(f.cmdZastav->isEnabled() ? "enabled" : "disabled", caption);
-            if (f.Reseni.Splneno < 0 || f.Reseni.Splneno > 1)
-                return QStringLiteral("waiting with %1 points").arg(f.Reseni.Splneno);
-            if (limited ? f.ZbyvaCasu < 0 || f.ZbyvaCasu > limit : f.ZbyvaCasu != -1)
-                return QStringLiteral("waiting with ZbyvaCasu %1, limit %2").arg(f.ZbyvaCasu).arg(limited ? limit : -1);
+                    .arg(testing::child<QPushButton>(f, "cmdZastav")->isEnabled() ? "enabled" : "disabled", caption);
+            if (f.drill().Reseni.Splneno < 0 || f.drill().Reseni.Splneno > 1)
+                return QStringLiteral("waiting with %1 points").arg(f.drill().Reseni.Splneno);
+            if (limited ? f.drill().ZbyvaCasu < 0 || f.drill().ZbyvaCasu > limit : f.drill().ZbyvaCasu != -1)
+                return QStringLiteral("waiting with ZbyvaCasu %1, limit %2").arg(f.drill().ZbyvaCasu).arg(limited ? limit : -1);
             bool answerable = false;
-            for (Pole p : shown)
+            for (AnswerGroup p : shown)
                 for (int i = 0; i < poleSize(p); ++i) {
-                    const QPushButton *b = f.answerButton(p, i);
+                    const QPushButton *b = testing::findAnswerButton(f, p, i);
                     answerable |= b->isEnabled() && !b->isChecked();
                 }
             if (!answerable)
-                return QStringLiteral("task %1 waits, but no button is left to answer it").arg(f.Aktualni);
+                return QStringLiteral("task %1 waits, but no button is left to answer it").arg(f.drill().Aktualni);
             return QString();
         }
 
-        if (f.Prodleva < -2 || (f.Prodleva > 0 && f.Prodleva > std::max(f.ProdlevaSpravne, f.ProdlevaChybne)))
-            return QStringLiteral("Prodleva is %1").arg(f.Prodleva);
-        if (f.Aktualni < 2 || !answered(f.Ukoly(f.Aktualni - 1).Stav))
-            return QStringLiteral("pausing before task %1, but the task before has no verdict").arg(f.Aktualni);
-        if (f.ZbyvaCasu != -1)
-            return QStringLiteral("answer time %1 runs in the pause").arg(f.ZbyvaCasu);
-        if (!f.cmdZastav->isEnabled())
+        if (f.drill().Prodleva < -2 || (f.drill().Prodleva > 0 && f.drill().Prodleva > std::max(f.drill().ProdlevaSpravne, f.drill().ProdlevaChybne)))
+            return QStringLiteral("Prodleva is %1").arg(f.drill().Prodleva);
+        if (f.drill().Aktualni < 2 || !answered(f.drill().Ukoly(f.drill().Aktualni - 1).Stav))
+            return QStringLiteral("pausing before task %1, but the task before has no verdict").arg(f.drill().Aktualni);
+        if (f.drill().ZbyvaCasu != -1)
+            return QStringLiteral("answer time %1 runs in the pause").arg(f.drill().ZbyvaCasu);
+        if (!testing::child<QPushButton>(f, "cmdZastav")->isEnabled())
             return QStringLiteral("in the pause cmdZastav is disabled");
         // The window sets the caption back at the end of a set, so only a hold shows "Pokračovat".
-        if ((f.Prodleva == -2) != (caption == QStringLiteral("Pokračovat")))
-            return QStringLiteral("Prodleva %1 with cmdZastav \"%2\"").arg(f.Prodleva).arg(caption);
-        for (Pole p : shown)
+        if ((f.drill().Prodleva == -2) != (caption == QStringLiteral("Pokračovat")))
+            return QStringLiteral("Prodleva %1 with cmdZastav \"%2\"").arg(f.drill().Prodleva).arg(caption);
+        for (AnswerGroup p : shown)
             for (int i = 0; i < poleSize(p); ++i)
-                if (f.answerButton(p, i)->isEnabled())
+                if (testing::findAnswerButton(f, p, i)->isEnabled())
                     return QStringLiteral("after the verdict %1(%2) is still enabled").arg(QLatin1String(poleName(p))).arg(i);
         return QString();
     }
@@ -925,7 +925,7 @@ private:
         w().show();
         if (!closeBox(w()))
             return QStringLiteral("the main window refused to close");
-        if (w().tmrTimer.isActive() || !w().Ukoly.empty())
+        if (w().clockTicking() || !w().drill().Ukoly.empty())
             return QStringLiteral("the closed main window keeps its timer or its set");
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top != &w() && top->isVisible())
@@ -991,7 +991,7 @@ void TestRandomDrill::drill()
 {
     QFETCH(quint64, seed);
     const int steps = envNumber("SLUCHOVKA_DRILL_STEPS", 5000);
-    Drill drill(seed);
+    RandomDrill drill(seed);
     const QString error = drill.run(steps);
     if (!error.isEmpty())
         QFAIL(qPrintable(error));

@@ -3,17 +3,21 @@
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
 #include "drill/answerkey.h"
-#include "drill/generator.h"
 #include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
+#include "staff/WriteNoty.h"
 #include "ui/uilook.h"
+#include "window/PictureBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGroupBox>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace sluchovka {
 
@@ -28,27 +32,34 @@ QFont sansFont(int pixelSize, bool bold = false)
 
 constexpr QSize kClientSize{561, 401};
 
-QLabel *makeLabel(QWidget *parent, const QString &text, int x, int y)
+template <class T>
+T *named(T *widget, const char *name)
 {
-    auto *label = new QLabel(text, parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = named(new QLabel(text, parent), name);
     label->move(x, y);
     label->adjustSize();
     return label;
 }
 
 // A counter or the clock: a bordered box with its number centred in it.
-QLabel *makeBox(QWidget *parent, const QRect &place)
+QLabel *makeBox(QWidget *parent, const char *name, const QRect &place)
 {
-    auto *box = new QLabel(parent);
+    auto *box = named(new QLabel(parent), name);
     box->setFrameStyle(QFrame::Box | QFrame::Plain);
     box->setGeometry(place);
     return box;
 }
 
-QLabel *makeBoxedNumber(QWidget *parent, const QRect &place, const QFont &font, const QColor &color,
-                        const QString &text)
+QLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, const QFont &font,
+                        const QColor &color, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = named(new QLabel(text, parent), name);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     QPalette pal = label->palette();
@@ -58,14 +69,21 @@ QLabel *makeBoxedNumber(QWidget *parent, const QRect &place, const QFont &font, 
     return label;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &text, const QRect &place)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = named(new QPushButton(text, parent), name);
     button->setGeometry(place);
     return button;
 }
 
+constexpr std::array<const char *, 4> kArrayNames{"optInterval", "optVelikost", "optTon", "optPosuvka"};
+
 } // namespace
+
+QString answerButtonName(AnswerGroup group, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(kArrayNames[static_cast<std::size_t>(group)])).arg(index);
+}
 
 frmSluchovka::frmSluchovka(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -81,13 +99,14 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     setFont(sansFont(11));
     buildControls();
 
+    tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer.setParent(this);
     tmrTimer.setInterval(1000);
     connect(&tmrTimer, &QTimer::timeout, this, &frmSluchovka::tmrTimer_Timer);
 
     // Load: no set is kept yet, and the default pauses.
-    Ukoly.clear();
-    ProdlevaSpravne = 1;
-    ProdlevaChybne = 2;
+    m_drill.forgetSet();
+    m_drill.setPauses(1, 2);
 
     // Centred on the screen when first shown.
     adjustSize();
@@ -107,42 +126,42 @@ void frmSluchovka::buildControls()
     setCentralWidget(central);
 
     const QFont counterFont = sansFont(32, true);
-    Label2 = makeLabel(central, QStringLiteral("Správně:"), 16, 8);
-    lblRight = makeBox(central, {16, 24, 105, 49});
-    lblRightCount = makeBoxedNumber(central, {16, 24, 105, 49}, counterFont, QColor(0, 0, 192),
+    Label2 = makeLabel(central, "Label2", QStringLiteral("Správně:"), 16, 8);
+    lblRight = makeBox(central, "lblRight", {16, 24, 105, 49});
+    lblRightCount = makeBoxedNumber(central, "lblRightCount", {16, 24, 105, 49}, counterFont, QColor(0, 0, 192),
                                     QStringLiteral("0"));
-    Label3 = makeLabel(central, QStringLiteral("Celkový uplynulý čas:"), 200, 8);
-    lblCas = makeBox(central, {204, 24, 153, 49});
+    Label3 = makeLabel(central, "Label3", QStringLiteral("Celkový uplynulý čas:"), 200, 8);
+    lblCas = makeBox(central, "lblCas", {204, 24, 153, 49});
     // Centred in its box, so that the clock stays readable with three-digit minutes.
-    lblCasCount = makeBoxedNumber(central, {204, 24, 153, 49}, sansFont(37, true),
+    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, sansFont(37, true),
                                   palette().color(QPalette::WindowText), QStringLiteral("00:00"));
-    Label4 = makeLabel(central, QStringLiteral("Chybně:"), 456, 8);
-    lblFalse = makeBox(central, {448, 24, 97, 49});
-    lblFalseCount = makeBoxedNumber(central, {448, 24, 97, 49}, counterFont, QColor(255, 0, 0),
+    Label4 = makeLabel(central, "Label4", QStringLiteral("Chybně:"), 456, 8);
+    lblFalse = makeBox(central, "lblFalse", {448, 24, 97, 49});
+    lblFalseCount = makeBoxedNumber(central, "lblFalseCount", {448, 24, 97, 49}, counterFont, QColor(255, 0, 0),
                                     QStringLiteral("0"));
 
-    Line1 = new QFrame(central);
+    Line1 = named(new QFrame(central), "Line1");
     Line1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     Line1->setGeometry(0, 0, 561, 2);
 
-    cmdZpusob = makeButton(central, QStringLiteral("&Způsob testování"), {16, 112, 105, 25});
-    cmdRozsah = makeButton(central, QStringLiteral("&Rozsah testování"), {16, 144, 105, 25});
-    cmdStart = makeButton(central, QStringLiteral("&Start"), {16, 176, 105, 25});
-    cmdZastav = makeButton(central, QStringLiteral("Pozastavit"), {16, 208, 105, 25});
-    cmdEndSession = makeButton(central, QStringLiteral("&Ukončit sadu"), {16, 240, 105, 25});
+    cmdZpusob = makeButton(central, "cmdZpusob", QStringLiteral("&Způsob testování"), {16, 112, 105, 25});
+    cmdRozsah = makeButton(central, "cmdRozsah", QStringLiteral("&Rozsah testování"), {16, 144, 105, 25});
+    cmdStart = makeButton(central, "cmdStart", QStringLiteral("&Start"), {16, 176, 105, 25});
+    cmdZastav = makeButton(central, "cmdZastav", QStringLiteral("Pozastavit"), {16, 208, 105, 25});
+    cmdEndSession = makeButton(central, "cmdEndSession", QStringLiteral("&Ukončit sadu"), {16, 240, 105, 25});
     cmdZastav->setEnabled(false);
     cmdEndSession->setEnabled(false);
 
-    picTiming = new PictureBox(central);
+    picTiming = named(new PictureBox(central), "picTiming");
     picTiming->setGeometry(136, 112, 17, 161);
     picTiming->hide();
 
-    lblCisUkolu = makeLabel(central, QStringLiteral("0"), 164, 96);
+    lblCisUkolu = makeLabel(central, "lblCisUkolu", QStringLiteral("0"), 164, 96);
 
-    WriteNoty1 = new WriteNoty(central);
+    WriteNoty1 = named(new WriteNoty(central), "WriteNoty1");
     WriteNoty1->setGeometry(164, 112, 233, 161);
 
-    lblHodnoceni = makeLabel(central, QStringLiteral("#"), 200, 88);
+    lblHodnoceni = makeLabel(central, "lblHodnoceni", QStringLiteral("#"), 200, 88);
     lblHodnoceni->setFont(sansFont(16, true));
     {
         QPalette pal = lblHodnoceni->palette();
@@ -151,27 +170,28 @@ void frmSluchovka::buildControls()
     }
     lblHodnoceni->adjustSize();
     lblHodnoceni->hide();
-    lblZadani = makeLabel(central, QString(), 168, 274);
+    lblZadani = makeLabel(central, "lblZadani", QString(), 168, 274);
     lblZadani->setFont(sansFont(13, true));
-    lblSipka = makeLabel(central, QString(), 212, 274);
+    lblSipka = makeLabel(central, "lblSipka", QString(), 212, 274);
     lblSipka->setFont(sansFont(13, true));
 
-    fraIntervaly = new QGroupBox(QStringLiteral("Název intervalu"), central);
+    fraIntervaly = named(new QGroupBox(QStringLiteral("Název intervalu"), central), "fraIntervaly");
     fraIntervaly->setGeometry(16, 296, 385, 97);
-    fraVelikost = new QGroupBox(QStringLiteral("Velikost"), central);
+    fraVelikost = named(new QGroupBox(QStringLiteral("Velikost"), central), "fraVelikost");
     fraVelikost->setGeometry(448, 200, 97, 193);
-    fraNoty = new QGroupBox(QStringLiteral("Název tónu"), central);
+    fraNoty = named(new QGroupBox(QStringLiteral("Název tónu"), central), "fraNoty");
     fraNoty->setGeometry(16, 296, 417, 81);
-    fraPosuvky = new QGroupBox(QStringLiteral("Posuvky"), central);
+    fraPosuvky = named(new QGroupBox(QStringLiteral("Posuvky"), central), "fraPosuvky");
     fraPosuvky->setGeometry(448, 104, 81, 273);
 
-    auto makeAnswer = [this](QGroupBox *frame, Pole array, int index, const QString &caption,
+    auto makeAnswer = [this](QGroupBox *frame, AnswerGroup group, int index, const QString &caption,
                              const QRect &place) {
         auto *button = new QPushButton(caption, frame);
+        button->setObjectName(answerButtonName(group, index));
         button->setCheckable(true);
         button->setGeometry(place);
         button->setFocusPolicy(Qt::StrongFocus);
-        connect(button, &QPushButton::clicked, this, [this, button, array, index](bool checked) {
+        connect(button, &QPushButton::clicked, this, [this, button, group, index](bool checked) {
             // Clicking the selected button again is no press: keep it down.
             if (!checked) {
                 const QSignalBlocker block(button);
@@ -179,24 +199,22 @@ void frmSluchovka::buildControls()
                 return;
             }
             // The mouse has already selected it; the press handler takes it from here.
-            answerPressed(array, index);
+            answerPressed(group, index);
         });
-        m_arrays[static_cast<std::size_t>(array)].push_back(button);
+        m_buttons[static_cast<std::size_t>(group)].push_back(button);
         return button;
     };
 
     for (int i = 0; i < 10; ++i)
-        optInterval[i] = makeAnswer(fraIntervaly, Pole::Interval, i, QString::fromUtf8(kIntervalCaptions[i]),
-                                    {16 + 72 * (i % 5), i < 5 ? 24 : 56, 65, 25});
+        makeAnswer(fraIntervaly, AnswerGroup::Interval, i, QString::fromUtf8(kIntervalCaptions[i]),
+                   {16 + 72 * (i % 5), i < 5 ? 24 : 56, 65, 25});
     for (int i = 0; i < 5; ++i)
-        optVelikost[i] = makeAnswer(fraVelikost, Pole::Velikost, i, QString::fromUtf8(kQualityCaptions[i]),
-                                    {16, 24 + 32 * (4 - i), 65, 25});
+        makeAnswer(fraVelikost, AnswerGroup::Quality, i, QString::fromUtf8(kQualityCaptions[i]),
+                   {16, 24 + 32 * (4 - i), 65, 25});
     static constexpr std::array<const char *, 7> kLetters{"C", "D", "E", "F", "G", "A", "H"};
-    for (int i = 0; i < 7; ++i) {
-        optTon[i] = makeAnswer(fraNoty, Pole::Ton, i, QString::fromLatin1(kLetters[i]),
-                               {16 + 56 * i, 24, 49, 41});
-        optTon[i]->setFont(sansFont(16, true));
-    }
+    for (int i = 0; i < 7; ++i)
+        makeAnswer(fraNoty, AnswerGroup::Letter, i, QString::fromLatin1(kLetters[i]), {16 + 56 * i, 24, 49, 41})
+            ->setFont(sansFont(16, true));
     // The staff's own pictures of the signs; the double flat is two flats side by side.
     struct AccidentalPicture {
         const char *name;
@@ -207,26 +225,26 @@ void frmSluchovka::buildControls()
         {"dblsharp", {11, 10}},
     }};
     for (int i = 0; i < 5; ++i) {
-        optPosuvka[i] = makeAnswer(fraPosuvky, Pole::Posuvka, i,
-                                   i == 2 ? QStringLiteral("Nic") : QString(),
-                                   {16, 24 + 48 * (4 - i), 49, 41});
+        QPushButton *button = makeAnswer(fraPosuvky, AnswerGroup::Accidental, i,
+                                         i == 2 ? QStringLiteral("Nic") : QString(),
+                                         {16, 24 + 48 * (4 - i), 49, 41});
         if (const char *name = kAccidentalPictures[i].name) {
-            optPosuvka[i]->setIcon(QIcon(QStringLiteral(":/staff/images/%1.png").arg(QLatin1String(name))));
-            optPosuvka[i]->setIconSize(kAccidentalPictures[i].size);
+            button->setIcon(QIcon(QStringLiteral(":/staff/images/%1.png").arg(QLatin1String(name))));
+            button->setIconSize(kAccidentalPictures[i].size);
         }
     }
     for (auto *frame : {fraIntervaly, fraVelikost, fraNoty, fraPosuvky})
         frame->setEnabled(false);
     fraNoty->hide();
     fraPosuvky->hide();
-    for (auto &array : m_arrays)
-        for (QPushButton *button : array)
+    for (auto &buttons : m_buttons)
+        for (QPushButton *button : buttons)
             ResetButton(button, true);
 
-    mnuHelp = menuBar()->addMenu(QStringLiteral("Nápověda"));
-    mnuShortKey = mnuHelp->addAction(QStringLiteral("Klávesové zkratky"));
-    mnuX = mnuHelp->addSeparator();
-    mnuAbout = mnuHelp->addAction(QStringLiteral("O programu"));
+    mnuHelp = named(menuBar()->addMenu(QStringLiteral("Nápověda")), "mnuHelp");
+    mnuShortKey = named(mnuHelp->addAction(QStringLiteral("Klávesové zkratky")), "mnuShortKey");
+    mnuX = named(mnuHelp->addSeparator(), "mnuX");
+    mnuAbout = named(mnuHelp->addAction(QStringLiteral("O programu")), "mnuAbout");
 
     connect(cmdStart, &QPushButton::clicked, this, &frmSluchovka::cmdStart_Click);
     connect(cmdEndSession, &QPushButton::clicked, this, &frmSluchovka::cmdEndSession_Click);
@@ -259,75 +277,53 @@ frmZpusob &frmSluchovka::Zpusob()
 
 bool frmSluchovka::recognising()
 {
-    return Zpusob().optZpusob[0]->isChecked();
+    return Zpusob().choice().recognise;
+}
+
+RangeChoice frmSluchovka::range()
+{
+    return Nastaveni().choice();
 }
 
 // ---- The set's lifecycle ----------------------------------------------------------------------
 
 void frmSluchovka::cmdStart_Click()
 {
-    if (Ukoly.size() == 100) {
-        // Carry the last scheduled repeat of each missed task into the even slots of a new set.
-        UkolySet fresh;
-        fresh.makeNew();
-        int position = 0;
-        for (int old = 1; old <= 100; ++old) {
-            const Ukol &slot = Ukoly(old);
-            if (slot.Stav != Prenest)
-                continue;
-            position += 2;
-            if (position > 100)
-                position = 1;
-            fresh(position) = slot;
-            fresh(position).Stav = Opakovat;
-        }
-        Ukoly = std::move(fresh);
-    } else {
-        Ukoly.makeNew();
-    }
-
-    Aktualni = 1;
-    lblRightCount->setText(QStringLiteral("0"));
-    lblFalseCount->setText(QStringLiteral("0"));
+    m_drill.start(*m_random);
+    showCounters();
     repaint();
     SetRunning(true);
-    Prodleva = -1;
-    ZbyvaCasu = -1;
     StartClock();
-    m_random->reseedFromClock();
     NextTask();
 }
 
 void frmSluchovka::NextTask()
 {
-    if (Aktualni > 100) {
+    switch (m_drill.nextTask(range(), *m_random)) {
+    case NextStep::EndSet:
         EndSet(true);
         return;
-    }
-    if (!slotInRange())
+    case NextStep::Nothing:
         return;
+    case NextStep::ShowTask:
+        break;
+    }
     if (!picTiming->isHidden())
         picTiming->Cls();
     cmdZastav->setEnabled(false);
-    Prodleva = -1;
     lblHodnoceni->hide();
     WriteNoty1->ClearText();
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
-    lblCisUkolu->setText(QString::number(Aktualni));
+    lblCisUkolu->setText(QString::number(m_drill.Aktualni));
     lblCisUkolu->adjustSize();
-
-    if (Ukoly(Aktualni).Stav == Volny)
-        GenerateTask();
     ShowTask();
 }
 
 void frmSluchovka::EndSet(bool announce)
 {
-    Prodleva = -1;
-    ZbyvaCasu = -1;
+    m_drill.endSet();
     StopClock();
     ResetAnswerButtons();
-    Aktualni = 0;
     SetRunning(false);
     cmdZastav->setEnabled(false);
     // A set ended while held would otherwise leave "Pokračovat" behind, and the first press in
@@ -336,15 +332,9 @@ void frmSluchovka::EndSet(bool announce)
     if (announce)
         MsgBox(QStringLiteral("Tato sada příkladů byla ukončena."), mb::OK);
 
-    int clef = 4;
-    for (int k = 0; k < 4; ++k)
-        if (Nastaveni().chkKeys[k]->isChecked()) {
-            clef = k;
-            break;
-        }
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
     WriteNoty1->ClearText();
-    showEmptyStaff(clef);
+    showEmptyStaff(range().firstClef());
 
     if (!picTiming->isHidden())
         picTiming->Cls();
@@ -364,6 +354,12 @@ void frmSluchovka::showEmptyStaff(int clef)
     WriteNoty1->ViewNoty(static_cast<std::int16_t>(clef), &first, &second);
 }
 
+void frmSluchovka::showCounters()
+{
+    lblRightCount->setText(QString::number(m_drill.rightCount()));
+    lblFalseCount->setText(QString::number(m_drill.wrongCount()));
+}
+
 void frmSluchovka::cmdEndSession_Click()
 {
     if (!cmdEndSession->isEnabled())
@@ -372,76 +368,30 @@ void frmSluchovka::cmdEndSession_Click()
     const int answer = MsgBox(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"), mb::YesNo,
                               QStringLiteral("Ukončení sady příkladů"));
     if (answer == id::Yes)
-        Ukoly.clear();
+        m_drill.forgetSet();
     EndSet(false);
-}
-
-void frmSluchovka::ScheduleRepeats()
-{
-    static constexpr std::array<int, 4> kOffsets{2, 5, 9, 17};
-    if (!slotInRange() || Aktualni > 98)
-        return;
-    const Ukol &missed = Ukoly(Aktualni);
-    for (std::size_t k = 0; k < kOffsets.size(); ++k) {
-        Ukol &target = Ukoly(Aktualni + kOffsets[k]);
-        target.Klic = missed.Klic;
-        target.Nota1 = missed.Nota1;
-        target.Nota2 = missed.Nota2;
-        const bool last = k + 1 == kOffsets.size() || Aktualni + kOffsets[k + 1] > 100;
-        target.Stav = last ? Prenest : Opakovat;
-        if (last)
-            break;
-    }
 }
 
 void frmSluchovka::StartClock()
 {
-    lblCasCount->setText(QStringLiteral("00:00"));
+    m_drill.startClock();
+    lblCasCount->setText(clockText(m_drill.Sekundy));
     tmrTimer.setInterval(1000);
     tmrTimer.start();
-    Sekundy = 0;
 }
 
 void frmSluchovka::StopClock()
 {
+    m_drill.stopClock();
     tmrTimer.stop();
-}
-
-// ---- Generating a task ------------------------------------------------------------------------
-
-RangeChoice frmSluchovka::currentRange()
-{
-    frmNastaveni &range = Nastaveni();
-    RangeChoice choice;
-    for (int i = 0; i < 10; ++i)
-        choice.intervals[i] = range.chkInterval[i]->isChecked();
-    for (int k = 0; k < 4; ++k)
-        choice.keys[k] = range.chkKeys[k]->isChecked();
-    choice.ascendingOnly = range.optSmer[1]->isChecked();
-    choice.descendingOnly = range.optSmer[2]->isChecked();
-    choice.majorScaleOnly = range.chkOmezeni[0]->isChecked();
-    choice.noDoubleAccidentals = range.chkOmezeni[1]->isChecked();
-    choice.noAccidentals = range.chkOmezeni[2]->isChecked();
-    return choice;
-}
-
-void frmSluchovka::GenerateTask()
-{
-    if (!slotInRange())
-        return;
-    const Ukol *previous = Aktualni > 1 ? &Ukoly(Aktualni - 1) : nullptr;
-    const Ukol *next = nullptr;
-    if (Aktualni < 100 && Ukoly(Aktualni + 1).Stav != Volny)
-        next = &Ukoly(Aktualni + 1);
-    sluchovka::GenerateTask(Ukoly(Aktualni), currentRange(), *m_random, previous, next);
 }
 
 // ---- Closing ----------------------------------------------------------------------------------
 
 void frmSluchovka::closeEvent(QCloseEvent *event)
 {
-    tmrTimer.stop();
-    Ukoly.clear();
+    StopClock();
+    m_drill.forgetSet();
     // Every other window goes with the main one, so that the program ends.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows)

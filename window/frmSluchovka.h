@@ -1,107 +1,53 @@
 #pragma once
 
 #include "about/frmHelp.h"
-#include "window/PictureBox.h"
-#include "drill/Ukol.h"
+#include "drill/drill.h"
 #include "drill/random.h"
-#include "staff/WriteNoty.h"
 
-#include <QAction>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
+class QAction;
 class QDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
 
 namespace sluchovka {
 
+class PictureBox;
+class WriteNoty;
+class frmCoJe;
 class frmNastaveni;
 class frmZpusob;
 
-class frmCoJe;
-
-// The set of 100 slots, numbered 1 to 100 as the drill counts them; or empty when no set is kept.
-class UkolySet {
-public:
-    bool empty() const { return m_slots.empty(); }
-    int size() const { return static_cast<int>(m_slots.size()); }
-    void clear() { m_slots.clear(); }
-    // 100 free slots without notes.
-    void makeNew() { m_slots.assign(100, Ukol{}); }
-    Ukol &operator()(int n) { return m_slots.at(static_cast<std::size_t>(n - 1)); }
-    const Ukol &operator()(int n) const { return m_slots.at(static_cast<std::size_t>(n - 1)); }
-
-private:
-    std::vector<Ukol> m_slots;
-};
-
-// The expected answer of the task on show.
-struct ReseniUkolu {
-    std::int16_t Interval = 0;
-    std::int16_t Velikost = 0;
-    std::int16_t Splneno = 0;
-    QString Popis;
-};
-
-// The four arrays of answer buttons.
-enum class Pole { Interval, Velikost, Ton, Posuvka };
-
-// The main window: the task set and its lifecycle, the answer buttons and their judging, the
-// clock and pacing, and keyboard control.
+// The main window: a view over the drill's model. It turns the student's clicks, keys and the
+// timer's ticks into calls on the model and shows what the model says. Every control carries its
+// design name as its objectName ("cmdStart", "optInterval(3)"), so a test that must reach one finds
+// it by name.
 class frmSluchovka : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmSluchovka(QWidget *parent = nullptr);
     ~frmSluchovka() override;
 
-    // Controls.
-    QLabel *Label2 = nullptr, *lblRight = nullptr, *lblRightCount = nullptr;
-    QLabel *Label3 = nullptr, *lblCas = nullptr, *lblCasCount = nullptr;
-    QLabel *Label4 = nullptr, *lblFalse = nullptr, *lblFalseCount = nullptr;
-    QFrame *Line1 = nullptr;
-    QPushButton *cmdZpusob = nullptr, *cmdRozsah = nullptr, *cmdStart = nullptr;
-    QPushButton *cmdZastav = nullptr, *cmdEndSession = nullptr;
-    PictureBox *picTiming = nullptr;
-    QLabel *lblCisUkolu = nullptr;
-    WriteNoty *WriteNoty1 = nullptr;
-    QLabel *lblHodnoceni = nullptr, *lblZadani = nullptr, *lblSipka = nullptr;
-    QGroupBox *fraIntervaly = nullptr, *fraVelikost = nullptr, *fraNoty = nullptr,
-              *fraPosuvky = nullptr;
-    std::array<QPushButton *, 10> optInterval{};
-    std::array<QPushButton *, 5> optVelikost{};
-    std::array<QPushButton *, 7> optTon{};
-    std::array<QPushButton *, 5> optPosuvka{};
-    QTimer tmrTimer;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuShortKey = nullptr, *mnuX = nullptr, *mnuAbout = nullptr;
-
-    // The drill's state.
-    UkolySet Ukoly;
-    std::int16_t Aktualni = 0;
-    ReseniUkolu Reseni;
-    std::int32_t Sekundy = 0;
-    std::int32_t Prodleva = 0;
-    std::int32_t KrokCasu = 0;
-    std::int32_t ZbyvaCasu = -1;
-    std::int32_t ProdlevaSpravne = 1;
-    std::int32_t ProdlevaChybne = 2;
+    // The drill's state and rules.
+    Drill &drill() { return m_drill; }
+    const Drill &drill() const { return m_drill; }
 
     // The settings dialogs, created at their first use.
     frmNastaveni &Nastaveni();
     frmZpusob &Zpusob();
     frmHelp *helpWindow() const { return m_help; }
     frmCoJe *aboutWindow() const { return m_about; }
+    WriteNoty &staffView() const { return *WriteNoty1; }
 
     // Seams for tests: the random source, how a dialog is shown modally, and the count of audio
     // output devices.
@@ -109,46 +55,29 @@ public:
     std::function<void(QDialog &)> showModal;
     std::function<int()> waveOutGetNumDevs;
 
-    // True while Aktualni names a slot of a prepared set.
-    bool slotInRange() const { return Aktualni >= 1 && Aktualni <= 100 && Ukoly.size() == 100; }
-
     // Set lifecycle.
     void cmdStart_Click();
     void NextTask();
     void EndSet(bool announce);
     void cmdEndSession_Click();
-    void ScheduleRepeats();
-    void StartClock();
-    void StopClock();
 
-    // Generating and showing a task.
-    void GenerateTask();
-    RangeChoice currentRange();
+    // Showing a task.
     void ShowTask();
     bool recognising();
 
-    // Answering.
-    void SetRunning(bool on);
-    void ResetButton(QPushButton *button, bool enabled);
-    void MarkButton(QPushButton *button);
-    void ResetAnswerButtons();
-    void optInterval_Click(int Index) { answerPressed(Pole::Interval, Index); }
-    void optVelikost_Click(int Index) { answerPressed(Pole::Velikost, Index); }
-    void optTon_Click(int Index) { answerPressed(Pole::Ton, Index); }
-    void optPosuvka_Click(int Index) { answerPressed(Pole::Posuvka, Index); }
-    bool CheckAnswer(Pole array, int index);
-    void AnswerRight();
-    void AnswerWrong(bool timeout);
-
+    // Answering. The handlers of the four button arrays, with the button's index.
+    void optInterval_Click(int Index) { answerPressed(AnswerGroup::Interval, Index); }
+    void optVelikost_Click(int Index) { answerPressed(AnswerGroup::Quality, Index); }
+    void optTon_Click(int Index) { answerPressed(AnswerGroup::Letter, Index); }
+    void optPosuvka_Click(int Index) { answerPressed(AnswerGroup::Accidental, Index); }
     // Selects an answer button as the keyboard or a mouse press would: a press only when the
     // button is enabled, its frame is enabled and it is not selected yet.
-    void selectAnswer(Pole array, int index);
-    QPushButton *answerButton(Pole array, int index) const;
-    QGroupBox *answerFrame(Pole array) const;
+    void selectAnswer(AnswerGroup group, int index);
 
     // Clock and pacing.
     void tmrTimer_Timer();
     void cmdZastav_Click();
+    bool clockTicking() const { return tmrTimer.isActive(); }
 
     // Keyboard.
     void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
@@ -164,28 +93,56 @@ public:
     void mnuShortKey_Click();
     void mnuAbout_Click();
 
-    // The staff between sets: the first ticked clef and no notes.
-    void showEmptyStaff(int clef);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
-    void answerPressed(Pole array, int index);
-    // The parts both verdicts share: no answer time, the shown buttons off; in construct mode
-    // the hidden second note drawn, silently.
-    void closeAnswering();
-    void revealSecondNote();
-    const std::vector<QPushButton *> &buttonsOf(Pole array) const;
+    RangeChoice range();
+    void answerPressed(AnswerGroup group, int index);
+    void showVerdict(Verdict verdict, bool timeout);
+    void revealSecondNote(const Ukol &task);
+    void showEmptyStaff(int clef);
+    void showCounters();
+    void SetRunning(bool on);
+    void StartClock();
+    void StopClock();
+    void ResetButton(QPushButton *button, bool enabled);
+    void MarkButton(QPushButton *button);
+    void ResetAnswerButtons();
+    QPushButton *answerButton(AnswerGroup group, int index) const;
+    QGroupBox *answerFrame(AnswerGroup group) const;
+    const std::vector<QPushButton *> &buttonsOf(AnswerGroup group) const;
 
+    Drill m_drill;
     std::unique_ptr<RandomSource> m_random;
+
+    // Controls, by their design names.
+    QLabel *Label2 = nullptr, *lblRight = nullptr, *lblRightCount = nullptr;
+    QLabel *Label3 = nullptr, *lblCas = nullptr, *lblCasCount = nullptr;
+    QLabel *Label4 = nullptr, *lblFalse = nullptr, *lblFalseCount = nullptr;
+    QFrame *Line1 = nullptr;
+    QPushButton *cmdZpusob = nullptr, *cmdRozsah = nullptr, *cmdStart = nullptr;
+    QPushButton *cmdZastav = nullptr, *cmdEndSession = nullptr;
+    PictureBox *picTiming = nullptr;
+    QLabel *lblCisUkolu = nullptr;
+    WriteNoty *WriteNoty1 = nullptr;
+    QLabel *lblHodnoceni = nullptr, *lblZadani = nullptr, *lblSipka = nullptr;
+    QGroupBox *fraIntervaly = nullptr, *fraVelikost = nullptr, *fraNoty = nullptr,
+              *fraPosuvky = nullptr;
+    std::array<std::vector<QPushButton *>, 4> m_buttons; // optInterval, optVelikost, optTon, optPosuvka
+    QTimer tmrTimer;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuShortKey = nullptr, *mnuX = nullptr, *mnuAbout = nullptr;
+
     frmNastaveni *m_nastaveni = nullptr;
     frmZpusob *m_zpusob = nullptr;
     QPointer<frmHelp> m_help;
     frmCoJe *m_about = nullptr;
-    std::array<std::vector<QPushButton *>, 4> m_arrays;
 };
+
+// The objectName of an answer button: "optInterval(3)", "optPosuvka(0)".
+QString answerButtonName(AnswerGroup group, int index);
 
 } // namespace sluchovka

@@ -1,92 +1,62 @@
-// Showing a task, and judging the student's presses.
+// Showing a task, and turning the student's presses into the model's verdicts.
 #include "window/frmSluchovka.h"
 
 #include "drill/answerkey.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
+#include "staff/WriteNoty.h"
+#include "window/PictureBox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 
 namespace sluchovka {
 
 namespace {
 const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
-
-// Wingdings arrows 233 and 234, from a face that has them.
-const QString kArrowUp = QStringLiteral("\u21E7");
-const QString kArrowDown = QStringLiteral("\u21E9");
 } // namespace
 
 void frmSluchovka::ShowTask()
 {
-    if (!slotInRange())
+    const Ukol *current = m_drill.currentTask();
+    if (!current || !current->Nota1 || !current->Nota2)
         return;
-    Ukol &task = Ukoly(Aktualni);
-    if (!task.Nota1 || !task.Nota2)
+    const std::optional<int> answerTime =
+        picTiming->isHidden() ? std::nullopt : std::optional<int>(Zpusob().choice().limitSeconds);
+    if (!m_drill.showTask(answerTime))
         return;
-    clsNota &n1 = *task.Nota1;
-    clsNota &n2 = *task.Nota2;
-
-    const AnswerKey key = answerKey(n1, n2);
-    // Generated tasks always span 0..9 steps; anything wider has no button to name it.
-    if (key.Interval < 0 || key.Interval > 9 || key.Velikost < 0 || key.Velikost > 4)
-        return;
-    Reseni.Interval = key.Interval;
-    Reseni.Velikost = key.Velikost;
-    const QString quality = optVelikost[key.Velikost]->text();
-    QString fullName = fullIntervalName(quality, optInterval[key.Interval]->text());
-    const QString label = abbreviatedIntervalLabel(quality, key.Interval);
-    Reseni.Popis = fullName;
-    Reseni.Splneno = 0;
+    clsNota &n1 = *current->Nota1;
+    clsNota &n2 = *current->Nota2;
+    const auto clef = static_cast<std::int16_t>(current->Klic);
 
     if (recognising()) {
         n1.setHide(false);
         n1.setSilent(false);
         n2.setHide(false);
         n2.setSilent(false);
-        WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), &n1, &n2);
+        WriteNoty1->ViewNoty(clef, &n1, &n2);
     } else {
         n2.setHide(true);
         n1.setSilent(false);
         n2.setSilent(false);
-
-        QString arrow;
-        const int h1 = n1.AbsVyska();
-        const int h2 = n2.AbsVyska();
-        int arrowTop = 274;
-        if (h1 < h2) {
-            fullName += QStringLiteral(" stoupající");
-            arrow = kArrowUp;
-        } else if (h1 > h2) {
-            fullName += QStringLiteral(" klesající");
-            arrow = kArrowDown;
-            arrowTop = 276;
-        }
-        if (Zpusob().optZkratka[1]->isChecked()) {
-            lblZadani->setText(label);
-            lblZadani->adjustSize();
-            if (!arrow.isEmpty()) {
-                lblSipka->move(lblZadani->x() + lblZadani->width() + 2, arrowTop);
-                lblSipka->setText(arrow);
-            } else {
-                lblSipka->setText(QString());
-            }
-        } else {
-            lblZadani->setText(fullName);
-            lblZadani->adjustSize();
-            lblSipka->setText(QString());
-        }
+        const ConstructPrompt prompt = constructPrompt(
+            n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, Zpusob().choice().abbreviated);
+        lblZadani->setText(prompt.text);
+        lblZadani->adjustSize();
+        if (!prompt.arrow.isEmpty())
+            lblSipka->move(lblZadani->x() + lblZadani->width() + 2, prompt.descending ? 276 : 274);
+        lblSipka->setText(prompt.arrow);
         lblSipka->adjustSize();
-        WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), &n1, &n2);
+        WriteNoty1->ViewNoty(clef, &n1, &n2);
         // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
         // paints every change of this call in one frame before the next press is read, so an
         // immediate repaint here would only paint the window twice.
         WriteNoty1->update();
         lblZadani->update();
     }
-
     ResetAnswerButtons();
-    if (!picTiming->isHidden())
-        ZbyvaCasu = Zpusob().limitValue(0);
 }
 
 // ---- The answer buttons -----------------------------------------------------------------------
@@ -132,71 +102,73 @@ void frmSluchovka::MarkButton(QPushButton *button)
 
 void frmSluchovka::ResetAnswerButtons()
 {
-    const bool recognise = recognising();
-    for (Pole array : recognise ? std::array{Pole::Interval, Pole::Velikost}
-                                : std::array{Pole::Ton, Pole::Posuvka})
-        for (QPushButton *button : buttonsOf(array))
-            ResetButton(button, true);
+    for (AnswerGroup group : kAnswerGroups)
+        if (recogniseGroup(group) == recognising())
+            for (QPushButton *button : buttonsOf(group))
+                ResetButton(button, true);
 }
 
-const std::vector<QPushButton *> &frmSluchovka::buttonsOf(Pole array) const
+const std::vector<QPushButton *> &frmSluchovka::buttonsOf(AnswerGroup group) const
 {
-    return m_arrays[static_cast<std::size_t>(array)];
+    return m_buttons[static_cast<std::size_t>(group)];
 }
 
-QPushButton *frmSluchovka::answerButton(Pole array, int index) const
+QPushButton *frmSluchovka::answerButton(AnswerGroup group, int index) const
 {
-    const auto &buttons = buttonsOf(array);
+    const auto &buttons = buttonsOf(group);
     return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[index] : nullptr;
 }
 
-QGroupBox *frmSluchovka::answerFrame(Pole array) const
+QGroupBox *frmSluchovka::answerFrame(AnswerGroup group) const
 {
-    switch (array) {
-    case Pole::Interval: return fraIntervaly;
-    case Pole::Velikost: return fraVelikost;
-    case Pole::Ton: return fraNoty;
-    case Pole::Posuvka: return fraPosuvky;
+    switch (group) {
+    case AnswerGroup::Interval: return fraIntervaly;
+    case AnswerGroup::Quality: return fraVelikost;
+    case AnswerGroup::Letter: return fraNoty;
+    case AnswerGroup::Accidental: return fraPosuvky;
     }
     return nullptr;
 }
 
-void frmSluchovka::selectAnswer(Pole array, int index)
+void frmSluchovka::selectAnswer(AnswerGroup group, int index)
 {
-    QPushButton *button = answerButton(array, index);
-    if (!button || !button->isEnabled() || !answerFrame(array)->isEnabled() || button->isChecked())
+    QPushButton *button = answerButton(group, index);
+    if (!button || !button->isEnabled() || !answerFrame(group)->isEnabled() || button->isChecked())
         return;
     {
         const QSignalBlocker block(button);
         button->setChecked(true);
     }
-    answerPressed(array, index);
+    answerPressed(group, index);
 }
 
-void frmSluchovka::answerPressed(Pole array, int index)
+void frmSluchovka::answerPressed(AnswerGroup group, int index)
 {
-    QPushButton *pressed = answerButton(array, index);
+    QPushButton *pressed = answerButton(group, index);
     if (!pressed)
         return;
+    const auto drop = [pressed] {
+        const QSignalBlocker block(pressed);
+        pressed->setChecked(false);
+    };
     // A selection in a hidden frame is dropped; so is one on a disabled button. Only the quality
     // and accidental frames can be reached hidden (from the keyboard), but a letter judged in
     // recognise mode would add points its task can never use, so every hidden frame is guarded.
-    if (answerFrame(array)->isHidden()) {
-        const QSignalBlocker block(pressed);
-        pressed->setChecked(false);
+    if (answerFrame(group)->isHidden()) {
+        drop();
         return;
     }
     if (!pressed->isEnabled())
         return;
-    // Only a task waiting for its answer can be judged: a press that slips in after the verdict
-    // (or outside a set) must not give the task a second one.
-    if (!slotInRange() || Prodleva != -1) {
-        const QSignalBlocker block(pressed);
-        pressed->setChecked(false);
+    // The drill judges only a task waiting for its answer: a press that slips in after the
+    // verdict (or outside a set) must not give the task a second one.
+    const PressResult result = m_drill.press(group, index, range(), recognising());
+    if (!result.accepted) {
+        drop();
         return;
     }
 
-    for (QPushButton *other : buttonsOf(array))
+    for (QPushButton *other : buttonsOf(group))
         if (other != pressed)
             ResetButton(other, false);
     {
@@ -204,101 +176,44 @@ void frmSluchovka::answerPressed(Pole array, int index)
         pressed->setChecked(true);
     }
     MarkButton(pressed);
-
-    if ((array == Pole::Interval || array == Pole::Velikost) && !recognising())
-        return;
-    if (!CheckAnswer(array, index))
-        AnswerWrong(false);
-    else if (Reseni.Splneno == 2)
-        AnswerRight();
+    if (result.verdict != Verdict::None)
+        showVerdict(result.verdict, false);
 }
 
-bool frmSluchovka::CheckAnswer(Pole array, int index)
+void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
 {
-    const Ukol &task = Ukoly(Aktualni);
-    frmNastaveni &range = Nastaveni();
-    bool right = false;
-    int points = 0;
-    switch (array) {
-    case Pole::Interval:
-        right = index == Reseni.Interval;
-        points = range.chkOmezeni[3]->isChecked() ? 2 : 1;
-        break;
-    case Pole::Velikost:
-        right = index == Reseni.Velikost;
-        points = 1;
-        break;
-    case Pole::Ton:
-        right = task.Nota2 && index + 1 == task.Nota2->Nazev();
-        points = range.chkOmezeni[2]->isChecked() ? 2 : 1;
-        break;
-    case Pole::Posuvka:
-        right = task.Nota2 && index == task.Nota2->Posuvka() + 2;
-        points = 1;
-        break;
-    }
-    if (right)
-        Reseni.Splneno = static_cast<std::int16_t>(Reseni.Splneno + points);
-    return right;
-}
-
-void frmSluchovka::closeAnswering()
-{
-    ZbyvaCasu = -1;
-    for (Pole array : {Pole::Interval, Pole::Velikost, Pole::Ton, Pole::Posuvka})
-        if (!answerFrame(array)->isHidden())
-            for (QPushButton *button : buttonsOf(array))
+    // The model has moved on to the next slot; the verdict belongs to the one before it.
+    const Ukol &task = m_drill.Ukoly(m_drill.Aktualni - 1);
+    for (AnswerGroup group : kAnswerGroups)
+        if (!answerFrame(group)->isHidden())
+            for (QPushButton *button : buttonsOf(group))
                 button->setEnabled(false);
+    showCounters();
+    if (verdict == Verdict::Right) {
+        WriteNoty1->setBackColor(kYellow);
+        WriteNoty1->PrintText(m_drill.Reseni.Popis);
+        revealSecondNote(task);
+    } else {
+        QPalette pal = lblHodnoceni->palette();
+        pal.setColor(QPalette::WindowText, kRed);
+        lblHodnoceni->setPalette(pal);
+        lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
+        lblHodnoceni->adjustSize();
+        lblHodnoceni->show();
+        revealSecondNote(task);
+        WriteNoty1->PrintText(m_drill.Reseni.Popis);
+    }
+    cmdZastav->setEnabled(m_drill.canHold());
 }
 
-void frmSluchovka::revealSecondNote()
+void frmSluchovka::revealSecondNote(const Ukol &task)
 {
-    Ukol &task = Ukoly(Aktualni);
     if (recognising() || !task.Nota1 || !task.Nota2)
         return;
     task.Nota2->setHide(false);
     task.Nota1->setSilent(true);
     task.Nota2->setSilent(true);
     WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
-}
-
-void frmSluchovka::AnswerRight()
-{
-    if (!slotInRange())
-        return;
-    closeAnswering();
-    Ukol &task = Ukoly(Aktualni);
-    task.Stav = Spravne;
-    lblRightCount->setText(QString::number(lblRightCount->text().toInt() + 1));
-    WriteNoty1->setBackColor(kYellow);
-    WriteNoty1->PrintText(Reseni.Popis);
-    revealSecondNote();
-    Prodleva = ProdlevaSpravne;
-    ++Aktualni;
-    cmdZastav->setEnabled(true);
-}
-
-void frmSluchovka::AnswerWrong(bool timeout)
-{
-    if (!slotInRange())
-        return;
-    closeAnswering();
-    Ukol &task = Ukoly(Aktualni);
-    task.Stav = Chybne;
-    lblFalseCount->setText(QString::number(lblFalseCount->text().toInt() + 1));
-    if (Aktualni <= 98)
-        ScheduleRepeats();
-    QPalette pal = lblHodnoceni->palette();
-    pal.setColor(QPalette::WindowText, kRed);
-    lblHodnoceni->setPalette(pal);
-    lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
-    lblHodnoceni->adjustSize();
-    lblHodnoceni->show();
-    revealSecondNote();
-    WriteNoty1->PrintText(Reseni.Popis);
-    Prodleva = ProdlevaChybne;
-    ++Aktualni;
-    cmdZastav->setEnabled(true);
 }
 
 } // namespace sluchovka

@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
 
     std::vector<std::pair<std::uint32_t, std::uint32_t>> expected; // the two note-ons of each task
     const auto noteExpected = [&] {
-        const Ukol &task = w->Ukoly(w->Aktualni);
+        const Ukol &task = w->drill().Ukoly(w->drill().Aktualni);
         expected.emplace_back(static_cast<std::uint32_t>(noteOnMessage(task.Nota1->MidiTon())),
                               static_cast<std::uint32_t>(noteOnMessage(task.Nota2->MidiTon())));
     };
@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
             return;
         }
         answer(*w, true);
-        while (w->Prodleva >= 0)
+        while (w->drill().Prodleva >= 0)
             w->tmrTimer_Timer();
         noteExpected();
     });

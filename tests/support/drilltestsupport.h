@@ -3,16 +3,61 @@
 // Shared helpers of the tests that drive the real main window.
 
 #include "window/frmSluchovka.h"
+#include "window/PictureBox.h"
 #include "music/msgbox.h"
+#include "staff/WriteNoty.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
 namespace sluchovka::testing {
+
+// A control of a window by its design name; fails the test at once when there is none, so a
+// renamed control is reported as such instead of crashing the test.
+template <class T>
+T *child(const QObject &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no control named %s", qPrintable(name));
+    return found;
+}
+
+inline QPushButton *answerButton(const frmSluchovka &w, AnswerGroup group, int index)
+{
+    return child<QPushButton>(w, answerButtonName(group, index));
+}
+
+inline QGroupBox *answerFrame(const frmSluchovka &w, AnswerGroup group)
+{
+    static constexpr std::array<const char *, 4> kFrames{"fraIntervaly", "fraVelikost", "fraNoty", "fraPosuvky"};
+    return child<QGroupBox>(w, QLatin1String(kFrames[static_cast<std::size_t>(group)]));
+}
+
+// The button, or null past the end of its group.
+inline QPushButton *findAnswerButton(const frmSluchovka &w, AnswerGroup group, int index)
+{
+    return w.findChild<QPushButton *>(answerButtonName(group, index));
+}
+
+inline QList<QPushButton *> answerButtons(const frmSluchovka &w, AnswerGroup group)
+{
+    QList<QPushButton *> out;
+    for (int i = 0; i < groupSize(group); ++i)
+        out << answerButton(w, group, i);
+    return out;
+}
 
 // Records every message box and answers it with a chosen button.
 class MsgBoxRecorder {
@@ -61,7 +106,7 @@ inline std::shared_ptr<clsNota> note(int absVyska, int posuvka)
 // Puts the given task into the slot on show and shows it again, as NextTask would.
 inline void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
 {
-    Ukol &slot = w.Ukoly(w.Aktualni);
+    Ukol &slot = w.drill().Ukoly(w.drill().Aktualni);
     slot.Klic = clef;
     slot.Nota1 = note(abs1, pos1);
     slot.Nota2 = note(abs2, pos2);

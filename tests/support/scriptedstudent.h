@@ -3,7 +3,7 @@
 // A main window driven the way the benchmarks need it: no dialogs, no sound devices, message
 // boxes answered at once, and a student who knows the answers.
 
-#include "window/frmSluchovka.h"
+#include "drilltestsupport.h"
 #include "music/msgbox.h"
 #include "settings/frmZpusob.h"
 #include "sound/midioutput.h"
@@ -55,7 +55,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
 // card counted whether there is one or not.
 inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 {
-    w.WriteNoty1->setMidiOutput(std::move(output));
+    (&w.staffView())->setMidiOutput(std::move(output));
     w.waveOutGetNumDevs = [] { return 1; };
     frmZpusob &z = w.Zpusob();
     z.chkZvuk->setChecked(true);
@@ -67,23 +67,23 @@ inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 inline void answer(frmSluchovka &w, bool right)
 {
     if (w.recognising()) {
-        const int interval = w.Reseni.Interval;
+        const int interval = w.drill().Reseni.Interval;
         if (!right) {
-            w.selectAnswer(Pole::Interval, (interval + 1) % 10);
+            w.selectAnswer(AnswerGroup::Interval, (interval + 1) % 10);
             return;
         }
-        w.selectAnswer(Pole::Interval, interval);
-        w.selectAnswer(Pole::Velikost, w.Reseni.Velikost);
+        w.selectAnswer(AnswerGroup::Interval, interval);
+        w.selectAnswer(AnswerGroup::Quality, w.drill().Reseni.Velikost);
         return;
     }
-    const clsNota &target = *w.Ukoly(w.Aktualni).Nota2;
+    const clsNota &target = *w.drill().Ukoly(w.drill().Aktualni).Nota2;
     if (!right) {
-        w.selectAnswer(Pole::Ton, target.Nazev() % 7);
+        w.selectAnswer(AnswerGroup::Letter, target.Nazev() % 7);
         return;
     }
-    w.selectAnswer(Pole::Ton, target.Nazev() - 1);
-    if (!w.fraPosuvky->isHidden())
-        w.selectAnswer(Pole::Posuvka, target.Posuvka() + 2);
+    w.selectAnswer(AnswerGroup::Letter, target.Nazev() - 1);
+    if (!testing::child<QGroupBox>(w, "fraPosuvky")->isHidden())
+        w.selectAnswer(AnswerGroup::Accidental, target.Posuvka() + 2);
 }
 
 // One whole set from Start to its end: every seventh task answered wrongly, the pauses ticked
@@ -93,8 +93,8 @@ inline int playSet(frmSluchovka &w)
     w.cmdStart_Click();
     int shown = 0;
     // A set takes a few hundred ticks; the bound only keeps a broken window from spinning.
-    for (int ticks = 0; w.Aktualni != 0 && ticks < 100000; ++ticks) {
-        if (w.Prodleva == -1) {
+    for (int ticks = 0; w.drill().Aktualni != 0 && ticks < 100000; ++ticks) {
+        if (w.drill().Prodleva == -1) {
             ++shown;
             answer(w, shown % 7 != 0);
         }
