@@ -69,27 +69,27 @@ void TestAnswering::rightAnswerInTwoPresses()
 
     w->selectAnswer(AnswerGroup::Quality, 3);
     QCOMPARE(w->drill().Reseni.Splneno, 1);
-    QVERIFY(isMarked(testing::answerButton(*w, AnswerGroup::Quality, 3)));
-    QVERIFY(testing::child<QPushButton>(*w, "cmdEndSession")->hasFocus() || !w->isActiveWindow());
+    QVERIFY(isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
+    QVERIFY(button(*w, "cmdEndSession")->hasFocus() || !w->isActiveWindow());
     for (int i : {0, 1, 2, 4})
-        QVERIFY(!testing::answerButton(*w, AnswerGroup::Quality, i)->isEnabled() && !testing::answerButton(*w, AnswerGroup::Quality, i)->isChecked());
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("0"));
+        QVERIFY(!answerButton(*w, AnswerGroup::Quality, i)->isEnabled() && !answerButton(*w, AnswerGroup::Quality, i)->isChecked());
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("0"));
 
     w->selectAnswer(AnswerGroup::Interval, 2);
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("1"));
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     QCOMPARE(w->drill().Ukoly(1).Stav, int(Spravne));
     QCOMPARE(w->drill().Aktualni, 2);
     QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaSpravne);
     QCOMPARE(w->drill().ZbyvaCasu, -1);
-    QVERIFY(testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
+    QVERIFY(button(*w, "cmdZastav")->isEnabled());
     QCOMPARE((&w->staffView())->BackColor(), QColor(255, 255, 0));
     QCOMPARE((&w->staffView())->printedLines().size(), std::size_t(1));
     QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
-    QVERIFY(testing::child<QLabel>(*w, "lblHodnoceni")->isHidden());
-    for (auto *b : testing::answerButtons(*w, AnswerGroup::Interval))
+    QVERIFY(label(*w, "lblHodnoceni")->isHidden());
+    for (auto *b : answerButtons(*w, AnswerGroup::Interval))
         QVERIFY(!b->isEnabled());
-    QVERIFY(isMarked(testing::answerButton(*w, AnswerGroup::Interval, 2))); // a disabled marked button keeps its look
+    QVERIFY(isMarked(answerButton(*w, AnswerGroup::Interval, 2))); // a disabled marked button keeps its look
 }
 
 void TestAnswering::onePressCompletes_data()
@@ -109,15 +109,15 @@ void TestAnswering::onePressCompletes()
     auto w = makeWindow();
     setRestriction(*w, construct ? 2 : 3, true);
     chooseMode(*w, construct);
-    QVERIFY(construct ? testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden() : testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
+    QVERIFY(construct ? frame(*w, "fraPosuvky")->isHidden() : frame(*w, "fraVelikost")->isHidden());
     w->cmdStart_Click();
     showMajorThird(*w);
     if (construct)
         w->selectAnswer(AnswerGroup::Letter, right ? 2 : 3);
     else
         w->selectAnswer(AnswerGroup::Interval, right ? 2 : 4);
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), right ? QStringLiteral("1") : QStringLiteral("0"));
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), right ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblRightCount")->text(), right ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), right ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(w->drill().Aktualni, 2);
 }
 
@@ -128,11 +128,11 @@ void TestAnswering::rightQualityThenWrongInterval()
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Quality, 3);
     w->selectAnswer(AnswerGroup::Interval, 5);
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     QCOMPARE(w->drill().Ukoly(1).Stav, int(Chybne));
-    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->text(), QStringLiteral("Chyba!"));
-    QVERIFY(!testing::child<QLabel>(*w, "lblHodnoceni")->isHidden());
-    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Chyba!"));
+    QVERIFY(!label(*w, "lblHodnoceni")->isHidden());
+    QCOMPARE(label(*w, "lblHodnoceni")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE((&w->staffView())->BackColor(), w->palette().color(QPalette::Button));
     QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
     QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaChybne);
@@ -150,7 +150,7 @@ void TestAnswering::constructRevealsSecondNoteAfterVerdict()
     w->selectAnswer(AnswerGroup::Accidental, 2); // "Nic": right, 1 point
     QCOMPARE(w->drill().Reseni.Splneno, 1);
     w->selectAnswer(AnswerGroup::Letter, 0); // C instead of E
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     const Ukol &task = w->drill().Ukoly(1);
     QVERIFY(!task.Nota2->Hide() && task.Nota1->Silent() && task.Nota2->Silent());
     QVERIFY((&w->staffView())->imgNota[1].Visible);
@@ -167,16 +167,16 @@ void TestAnswering::timeoutAfterOneRightPress()
     w->selectAnswer(AnswerGroup::Interval, 2);
     w->tmrTimer_Timer();
     QCOMPARE(w->drill().ZbyvaCasu, 1);
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
-    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
     QCOMPARE(w->drill().ZbyvaCasu, -1);
-    for (auto *b : testing::answerButtons(*w, AnswerGroup::Quality))
+    for (auto *b : answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isEnabled());
     // The late quality press cannot give a second verdict.
     w->selectAnswer(AnswerGroup::Quality, 3);
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("0"));
     QCOMPARE(w->drill().Aktualni, 2);
 }
 
@@ -216,8 +216,8 @@ void TestAnswering::markedButtonAgainIsNoPress()
     w->selectAnswer(AnswerGroup::Quality, 3);
     QCOMPARE(w->drill().Reseni.Splneno, 1);
     // A mouse click on the selected button keeps it down and adds nothing.
-    testing::answerButton(*w, AnswerGroup::Quality, 3)->click();
-    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
+    answerButton(*w, AnswerGroup::Quality, 3)->click();
+    QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     QCOMPARE(w->drill().Reseni.Splneno, 1);
     QCOMPARE(w->drill().Aktualni, 1);
 }
@@ -229,12 +229,12 @@ void TestAnswering::hiddenFramePressIsDropped()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp(102, {}); // keypad 6: velká, but the quality frame is hidden
-    QVERIFY(!isMarked(testing::answerButton(*w, AnswerGroup::Quality, 3)));
+    QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
     QCOMPARE(w->drill().Reseni.Splneno, 0);
     w->selectAnswer(AnswerGroup::Letter, 2); // the letters are hidden in recognise mode too
-    QVERIFY(!isMarked(testing::answerButton(*w, AnswerGroup::Letter, 2)));
+    QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Letter, 2)));
     QCOMPARE(w->drill().Reseni.Splneno, 0);
-    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 0)->isEnabled());
+    QVERIFY(answerButton(*w, AnswerGroup::Quality, 0)->isEnabled());
     QCOMPARE(w->drill().Aktualni, 1);
 }
 
@@ -245,9 +245,9 @@ void TestAnswering::lateClickAfterVerdictIsIgnored()
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Interval, 0); // wrong
     // Whatever re-enables a button, a press during the pause is no second verdict.
-    testing::answerButton(*w, AnswerGroup::Quality, 1)->setEnabled(true);
-    testing::answerButton(*w, AnswerGroup::Quality, 1)->click();
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    answerButton(*w, AnswerGroup::Quality, 1)->setEnabled(true);
+    answerButton(*w, AnswerGroup::Quality, 1)->click();
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     QCOMPARE(w->drill().Aktualni, 2);
 }
 
@@ -278,14 +278,14 @@ void TestAnswering::pauseLengths()
         w->selectAnswer(AnswerGroup::Quality, 3);
     for (int t = 1; t <= pause; ++t) {
         w->tmrTimer_Timer();
-        QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
+        QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     }
     QCOMPARE(w->drill().Prodleva, 0);
     w->tmrTimer_Timer();
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     QCOMPARE(w->drill().Prodleva, -1);
     QCOMPARE(w->drill().Sekundy, 1); // the pause did not count on the clock
-    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
+    QVERIFY(!button(*w, "cmdZastav")->isEnabled());
 }
 
 void TestAnswering::holdAndGoOn()
@@ -295,16 +295,16 @@ void TestAnswering::holdAndGoOn()
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Interval, 0);
     w->cmdZastav_Click();
-    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
+    QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
     QCOMPARE(w->drill().Prodleva, -2);
     for (int t = 0; t < 10; ++t)
         w->tmrTimer_Timer();
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     QCOMPARE(w->drill().Sekundy, 0);
     w->cmdZastav_Click();
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
-    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
+    QVERIFY(!button(*w, "cmdZastav")->isEnabled());
     QCOMPARE(w->drill().Prodleva, -1);
 }
 
@@ -319,11 +319,11 @@ void TestAnswering::holdWhenPauseAlreadyOver()
     QCOMPARE(w->drill().Prodleva, 0);
     w->cmdZastav_Click();
     w->tmrTimer_Timer();
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     // A set ended while held starts the next one un-held.
     w->EndSet(false);
     w->cmdStart_Click();
-    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
+    QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
 }
 
 void TestAnswering::clockText_data()
@@ -347,37 +347,37 @@ void TestAnswering::clockText()
     w->cmdStart_Click();
     w->drill().Sekundy = seconds - 1;
     w->tmrTimer_Timer();
-    QCOMPARE(testing::child<QLabel>(*w, "lblCasCount")->text(), text);
+    QCOMPARE(label(*w, "lblCasCount")->text(), text);
     // The clock's box is wide enough for three-digit minutes.
-    QVERIFY(testing::child<QLabel>(*w, "lblCasCount")->fontMetrics().horizontalAdvance(text) <= testing::child<QLabel>(*w, "lblCasCount")->width());
+    QVERIFY(label(*w, "lblCasCount")->fontMetrics().horizontalAdvance(text) <= label(*w, "lblCasCount")->width());
 }
 
 void TestAnswering::timeBarBands()
 {
     auto w = makeWindow();
     chooseTimeLimit(*w, 5);
-    QCOMPARE(testing::child<PictureBox>(*w, "picTiming")->ScaleHeight(), 157);
+    QCOMPARE(child<PictureBox>(*w, "picTiming")->ScaleHeight(), 157);
     QCOMPARE(w->drill().KrokCasu, 32);
     w->cmdStart_Click();
     showMajorThird(*w);
     const std::array<std::pair<int, int>, 4> bands{{{128, 160}, {96, 128}, {64, 96}, {32, 64}}};
     for (std::size_t t = 0; t < bands.size(); ++t) {
         w->tmrTimer_Timer();
-        QCOMPARE(testing::child<PictureBox>(*w, "picTiming")->fills().size(), t + 1);
-        const QRect band = testing::child<PictureBox>(*w, "picTiming")->fills().back();
+        QCOMPARE(child<PictureBox>(*w, "picTiming")->fills().size(), t + 1);
+        const QRect band = child<PictureBox>(*w, "picTiming")->fills().back();
         QCOMPARE(band.top(), bands[t].first);
         QCOMPARE(band.bottom(), bands[t].second);
     }
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
-    QCOMPARE(testing::child<PictureBox>(*w, "picTiming")->fills().back(), QRect(QPoint(0, 0), QPoint(13, 157)));
-    QCOMPARE(testing::child<QLabel>(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
+    QCOMPARE(child<PictureBox>(*w, "picTiming")->fills().back(), QRect(QPoint(0, 0), QPoint(13, 157)));
+    QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
     // The next task clears the bar.
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    QVERIFY(testing::child<PictureBox>(*w, "picTiming")->fills().empty());
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QVERIFY(child<PictureBox>(*w, "picTiming")->fills().empty());
 }
 
 void TestAnswering::keyTable_data()
@@ -419,8 +419,8 @@ void TestAnswering::keyTable()
     setTask(*w, 0, 22, 0, 24, 0);
     w->KeyUp(key, {});
     for (AnswerGroup p : {AnswerGroup::Interval, AnswerGroup::Quality, AnswerGroup::Letter, AnswerGroup::Accidental})
-        for (int i = 0; testing::findAnswerButton(*w, p, i); ++i)
-            QCOMPARE(testing::findAnswerButton(*w, p, i)->isChecked(), int(p) == array && i == index);
+        for (int i = 0; findAnswerButton(*w, p, i); ++i)
+            QCOMPARE(findAnswerButton(*w, p, i)->isChecked(), int(p) == array && i == index);
 }
 
 void TestAnswering::keysWithModifiersOrOutsideASet()
@@ -430,19 +430,19 @@ void TestAnswering::keysWithModifiersOrOutsideASet()
     w->KeyUp(27, {});
     w->KeyUp(81, {});
     QVERIFY(m_boxes->requests.empty());
-    QVERIFY(!testing::answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
+    QVERIFY(!answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp(49, Qt::ShiftModifier);
     w->KeyUp(101, Qt::ControlModifier | Qt::KeypadModifier);
     w->KeyUp(51, Qt::AltModifier);
-    for (auto *b : testing::answerButtons(*w, AnswerGroup::Interval))
+    for (auto *b : answerButtons(*w, AnswerGroup::Interval))
         QVERIFY(!b->isChecked());
-    for (auto *b : testing::answerButtons(*w, AnswerGroup::Quality))
+    for (auto *b : answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isChecked());
     // Keypad digits with Num Lock on still answer: the keypad flag is no modifier.
     w->KeyUp(frmSluchovka::virtualKeyCode(Qt::Key_6, Qt::KeypadModifier, 0), Qt::KeypadModifier);
-    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
+    QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     // With Num Lock off the keypad sends navigation keys, which do nothing.
     QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_Right, Qt::KeypadModifier, 0), 0);
     QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_7, {}, 0), 55);
@@ -461,12 +461,12 @@ void TestAnswering::escAndQ()
     w->KeyUp(81, Qt::ShiftModifier);
     QCOMPARE(w->drill().Prodleva, -2);
     w->KeyUp(81, {});
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     m_boxes->answer = id::No;
     w->KeyUp(27, Qt::ShiftModifier);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(w->drill().Aktualni, 0);
-    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled());
+    QVERIFY(button(*w, "cmdStart")->isEnabled());
 }
 
 void TestAnswering::bAndS_data()
@@ -505,10 +505,10 @@ void TestAnswering::bAndS()
     if (letterFirst >= 0)
         w->selectAnswer(AnswerGroup::Letter, letterFirst);
     w->KeyUp(key, {});
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text().toInt(), right);
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text().toInt(), wrong);
+    QCOMPARE(label(*w, "lblRightCount")->text().toInt(), right);
+    QCOMPARE(label(*w, "lblFalseCount")->text().toInt(), wrong);
     if (key == 66 && letterFirst < 0 && abs2 == 24)
-        QVERIFY(!testing::answerButton(*w, AnswerGroup::Accidental, 1)->isChecked()); // the flat was not pressed after a wrong letter
+        QVERIFY(!answerButton(*w, AnswerGroup::Accidental, 1)->isChecked()); // the flat was not pressed after a wrong letter
 }
 
 void TestAnswering::autoRepeatActsOnce()
@@ -520,11 +520,11 @@ void TestAnswering::autoRepeatActsOnce()
     showMajorThird(*w);
     // Releases sent by auto-repeat while the key is held do nothing; the final one acts.
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier, QString(), true);
-    QApplication::sendEvent(testing::child<QPushButton>(*w, "cmdEndSession"), &repeat);
-    QVERIFY(!testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
+    QApplication::sendEvent(button(*w, "cmdEndSession"), &repeat);
+    QVERIFY(!answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier);
-    QApplication::sendEvent(testing::child<QPushButton>(*w, "cmdEndSession"), &release);
-    QVERIFY(testing::answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
+    QApplication::sendEvent(button(*w, "cmdEndSession"), &release);
+    QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     QCOMPARE(w->drill().Reseni.Splneno, 1);
 }
 
@@ -539,9 +539,9 @@ void TestAnswering::releaseBubblingUpActsOnce()
     // A release that the focused button ignores passes on to its parents; Q must still hold
     // the set only once, not hold it and go on again.
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
-    QApplication::sendEvent(testing::answerButton(*w, AnswerGroup::Quality, 2), &release);
+    QApplication::sendEvent(answerButton(*w, AnswerGroup::Quality, 2), &release);
     QCOMPARE(w->drill().Prodleva, -2);
-    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
+    QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
 }
 
 void TestAnswering::altAcceleratorPressesLikeAMouse()
@@ -554,11 +554,11 @@ void TestAnswering::altAcceleratorPressesLikeAMouse()
     QTest::keyClick(w.get(), Qt::Key_I, Qt::AltModifier); // "Dec&ima"
     // The toolkit answers the accelerator with an animated click: the button goes down at once
     // and is clicked when the animation ends.
-    QVERIFY(testing::answerButton(*w, AnswerGroup::Interval, 9)->isDown());
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0")); // Alt keeps the key itself out
-    testing::answerButton(*w, AnswerGroup::Interval, 9)->click();
-    QVERIFY(isMarked(testing::answerButton(*w, AnswerGroup::Interval, 9)));
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+    QVERIFY(answerButton(*w, AnswerGroup::Interval, 9)->isDown());
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0")); // Alt keeps the key itself out
+    answerButton(*w, AnswerGroup::Interval, 9)->click();
+    QVERIFY(isMarked(answerButton(*w, AnswerGroup::Interval, 9)));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
 }
 
 void TestAnswering::wholeSetWithScriptedStudent()
@@ -589,14 +589,14 @@ void TestAnswering::wholeSetWithScriptedStudent()
         QVERIFY(shown <= 100);
     }
     QCOMPARE(shown, 100);
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text().toInt(), rightVerdicts);
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text().toInt(), wrongVerdicts);
+    QCOMPARE(label(*w, "lblRightCount")->text().toInt(), rightVerdicts);
+    QCOMPARE(label(*w, "lblFalseCount")->text().toInt(), wrongVerdicts);
     QCOMPARE(rightVerdicts + wrongVerdicts, 100);
     for (int n = 1; n <= 100; ++n)
         QVERIFY(w->drill().Ukoly(n).Stav == Spravne || w->drill().Ukoly(n).Stav == Chybne);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Tato sada příkladů byla ukončena.")});
     QVERIFY(!w->clockTicking());
-    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled());
+    QVERIFY(button(*w, "cmdStart")->isEnabled());
 }
 
 QTEST_MAIN(TestAnswering)

@@ -71,12 +71,12 @@ void TestApplying::methodFrames()
         range.chkOmezeni[3]->setChecked(true);
     range.cmdOK_Click();
     chooseMode(*w, construct);
-    QCOMPARE(!testing::child<QGroupBox>(*w, "fraIntervaly")->isHidden(), shown.contains('I'));
-    QCOMPARE(!testing::child<QGroupBox>(*w, "fraVelikost")->isHidden(), shown.contains('V'));
-    QCOMPARE(!testing::child<QGroupBox>(*w, "fraNoty")->isHidden(), shown.contains('N'));
-    QCOMPARE(!testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden(), shown.contains('P'));
-    QCOMPARE(!testing::child<QLabel>(*w, "lblZadani")->isHidden(), shown.contains('Z'));
-    QVERIFY(testing::child<QLabel>(*w, "lblZadani")->text().isEmpty());
+    QCOMPARE(!frame(*w, "fraIntervaly")->isHidden(), shown.contains('I'));
+    QCOMPARE(!frame(*w, "fraVelikost")->isHidden(), shown.contains('V'));
+    QCOMPARE(!frame(*w, "fraNoty")->isHidden(), shown.contains('N'));
+    QCOMPARE(!frame(*w, "fraPosuvky")->isHidden(), shown.contains('P'));
+    QCOMPARE(!label(*w, "lblZadani")->isHidden(), shown.contains('Z'));
+    QVERIFY(label(*w, "lblZadani")->text().isEmpty());
 }
 
 void TestApplying::timeBarStep_data()
@@ -95,12 +95,12 @@ void TestApplying::timeBarStep()
     auto w = makeWindow();
     chooseTimeLimit(*w, limit);
     QCOMPARE(w->drill().KrokCasu, step);
-    QVERIFY(!testing::child<PictureBox>(*w, "picTiming")->isHidden());
+    QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
     // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
     w->Zpusob().optCas[0]->click();
     w->Zpusob().cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(testing::child<PictureBox>(*w, "picTiming")->isHidden());
+    QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden());
 }
 
 void TestApplying::pausesAndAnswerTime()
@@ -152,13 +152,13 @@ void TestApplying::rangeAppliedOnlyAfterOK()
     };
     w->cmdRozsah_Click();
     QCOMPARE(range.Tag, QStringLiteral("Storno"));
-    QVERIFY(!testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
+    QVERIFY(!frame(*w, "fraVelikost")->isHidden());
     w->showModal = [&range](QDialog &) {
         range.chkOmezeni[3]->setChecked(true);
         range.cmdOK_Click();
     };
     w->cmdRozsah_Click();
-    QVERIFY(testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
+    QVERIFY(frame(*w, "fraVelikost")->isHidden());
 }
 
 void TestApplying::rangeShowsFirstTickedClef()
@@ -204,7 +204,7 @@ void TestApplying::nextSetUsesTheNewChoice()
         QVERIFY(slot.Nota2->Hide()); // construct mode
         w->selectAnswer(AnswerGroup::Letter, slot.Nota2->Nazev() - 1);
         w->selectAnswer(AnswerGroup::Accidental, slot.Nota2->Posuvka() + 2);
-        QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text().toInt(), task + 1);
+        QCOMPARE(label(*w, "lblRightCount")->text().toInt(), task + 1);
         w->tmrTimer_Timer();
         w->tmrTimer_Timer();
     }
@@ -214,14 +214,14 @@ void TestApplying::helpCardIsModelessWithTheWindowIcon()
 {
     auto w = makeWindow();
     w->setWindowIcon(QIcon(staffPicture(QStringLiteral("treble"))));
-    testing::child<QAction>(*w, "mnuShortKey")->trigger();
+    child<QAction>(*w, "mnuShortKey")->trigger();
     frmHelp *help = w->helpWindow();
     QVERIFY(help);
     QVERIFY(help->isVisible());
     QVERIFY(!help->isModal());
     QCOMPARE(help->windowIcon().cacheKey(), w->windowIcon().cacheKey());
     QCOMPARE(help->parentWidget(), w.get());
-    testing::child<QAction>(*w, "mnuShortKey")->trigger();
+    child<QAction>(*w, "mnuShortKey")->trigger();
     QCOMPARE(w->helpWindow(), help); // shown again, not made twice
 }
 
@@ -233,7 +233,7 @@ void TestApplying::aboutIsShownModally()
         ++shown;
         QCOMPARE(&dialog, static_cast<QDialog *>(w->aboutWindow()));
     };
-    testing::child<QAction>(*w, "mnuAbout")->trigger();
+    child<QAction>(*w, "mnuAbout")->trigger();
     QCOMPARE(shown, 1);
     QCOMPARE(w->aboutWindow()->lblVerze->text(), QStringLiteral("1.2"));
 }
@@ -244,7 +244,7 @@ void TestApplying::closingTheWindowClosesTheOthers()
     MsgBoxRecorder boxes;
     w->show();
     w->cmdStart_Click();
-    testing::child<QAction>(*w, "mnuShortKey")->trigger();
+    child<QAction>(*w, "mnuShortKey")->trigger();
     QVERIFY(w->helpWindow()->isVisible());
     QVERIFY(w->close());
     QVERIFY(!w->helpWindow() || !w->helpWindow()->isVisible());

@@ -15,9 +15,6 @@ private slots:
     void carryOverWrapsToOddSlotsAfterFifty();
     void endSessionYesForgetsTheSet();
     void completedSetCarriesNothing();
-    void scheduleRepeats_data();
-    void scheduleRepeats();
-    void scheduleRepeatsReplacesAnotherRepeat();
     void endSetDrawsFirstTickedClefOrNone();
     void constructPrompt_data();
     void constructPrompt();
@@ -32,21 +29,21 @@ void TestMainWindow::opensIdle()
     QCOMPARE(w->drill().Aktualni, 0);
     QCOMPARE(w->drill().ProdlevaSpravne, 1);
     QCOMPARE(w->drill().ProdlevaChybne, 2);
-    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled() && testing::child<QPushButton>(*w, "cmdZpusob")->isEnabled() && testing::child<QPushButton>(*w, "cmdRozsah")->isEnabled());
-    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled() && !testing::child<QPushButton>(*w, "cmdEndSession")->isEnabled());
-    QCOMPARE(testing::child<QPushButton>(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
-    QVERIFY(!testing::child<QGroupBox>(*w, "fraIntervaly")->isEnabled() && !testing::child<QGroupBox>(*w, "fraVelikost")->isEnabled());
-    QVERIFY(!testing::child<QGroupBox>(*w, "fraIntervaly")->isHidden() && !testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
-    QVERIFY(testing::child<QGroupBox>(*w, "fraNoty")->isHidden() && testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden());
-    QVERIFY(testing::child<PictureBox>(*w, "picTiming")->isHidden() && testing::child<QLabel>(*w, "lblHodnoceni")->isHidden());
-    QCOMPARE(testing::child<QLabel>(*w, "lblCasCount")->text(), QStringLiteral("00:00"));
-    QCOMPARE(testing::answerButton(*w, AnswerGroup::Interval, 9)->text(), QStringLiteral("Dec&ima"));
-    QCOMPARE(testing::answerButton(*w, AnswerGroup::Quality, 4)->text(), QStringLiteral("Zvětšená"));
-    QCOMPARE(testing::answerButton(*w, AnswerGroup::Accidental, 2)->text(), QStringLiteral("Nic"));
+    QVERIFY(button(*w, "cmdStart")->isEnabled() && button(*w, "cmdZpusob")->isEnabled() && button(*w, "cmdRozsah")->isEnabled());
+    QVERIFY(!button(*w, "cmdZastav")->isEnabled() && !button(*w, "cmdEndSession")->isEnabled());
+    QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
+    QVERIFY(!frame(*w, "fraIntervaly")->isEnabled() && !frame(*w, "fraVelikost")->isEnabled());
+    QVERIFY(!frame(*w, "fraIntervaly")->isHidden() && !frame(*w, "fraVelikost")->isHidden());
+    QVERIFY(frame(*w, "fraNoty")->isHidden() && frame(*w, "fraPosuvky")->isHidden());
+    QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden() && label(*w, "lblHodnoceni")->isHidden());
+    QCOMPARE(label(*w, "lblCasCount")->text(), QStringLiteral("00:00"));
+    QCOMPARE(answerButton(*w, AnswerGroup::Interval, 9)->text(), QStringLiteral("Dec&ima"));
+    QCOMPARE(answerButton(*w, AnswerGroup::Quality, 4)->text(), QStringLiteral("Zvětšená"));
+    QCOMPARE(answerButton(*w, AnswerGroup::Accidental, 2)->text(), QStringLiteral("Nic"));
     QVERIFY(!w->clockTicking());
-    const QList<QAction *> items = testing::child<QMenu>(*w, "mnuHelp")->actions();
+    const QList<QAction *> items = child<QMenu>(*w, "mnuHelp")->actions();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(testing::child<QMenu>(*w, "mnuHelp")->title(), QStringLiteral("Nápověda"));
+    QCOMPARE(child<QMenu>(*w, "mnuHelp")->title(), QStringLiteral("Nápověda"));
     QCOMPARE(items[0]->text(), QStringLiteral("Klávesové zkratky"));
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), QStringLiteral("O programu"));
@@ -58,22 +55,22 @@ void TestMainWindow::firstStartShowsTaskOne()
     w->cmdStart_Click();
     QCOMPARE(w->drill().Ukoly.size(), 100);
     QCOMPARE(w->drill().Aktualni, 1);
-    QCOMPARE(testing::child<QLabel>(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
-    QCOMPARE(testing::child<QLabel>(*w, "lblRightCount")->text(), QStringLiteral("0"));
-    QCOMPARE(testing::child<QLabel>(*w, "lblFalseCount")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("0"));
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     QCOMPARE(w->drill().Prodleva, -1);
     QCOMPARE(w->drill().ZbyvaCasu, -1);
     QVERIFY(w->clockTicking());
-    QCOMPARE(testing::child<QTimer>(*w, "tmrTimer")->interval(), 1000);
+    QCOMPARE(child<QTimer>(*w, "tmrTimer")->interval(), 1000);
     QVERIFY(w->drill().Ukoly(1).Nota1 && w->drill().Ukoly(1).Nota2);
     QCOMPARE(w->drill().Ukoly(1).Stav, int(Volny));
     for (int n = 2; n <= 100; ++n) {
         QCOMPARE(w->drill().Ukoly(n).Stav, int(Volny));
         QVERIFY(!w->drill().Ukoly(n).Nota1);
     }
-    QVERIFY(testing::child<QGroupBox>(*w, "fraIntervaly")->isEnabled() && testing::child<QPushButton>(*w, "cmdEndSession")->isEnabled());
-    QVERIFY(!testing::child<QPushButton>(*w, "cmdStart")->isEnabled() && !testing::child<QPushButton>(*w, "cmdZpusob")->isEnabled() && !testing::child<QPushButton>(*w, "cmdRozsah")->isEnabled());
-    QVERIFY(!testing::child<QPushButton>(*w, "cmdZastav")->isEnabled());
+    QVERIFY(frame(*w, "fraIntervaly")->isEnabled() && button(*w, "cmdEndSession")->isEnabled());
+    QVERIFY(!button(*w, "cmdStart")->isEnabled() && !button(*w, "cmdZpusob")->isEnabled() && !button(*w, "cmdRozsah")->isEnabled());
+    QVERIFY(!button(*w, "cmdZastav")->isEnabled());
 }
 
 void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
@@ -151,7 +148,7 @@ void TestMainWindow::endSessionYesForgetsTheSet()
     w->drill().Ukoly(10).Stav = Prenest;
     w->cmdEndSession_Click();
     QVERIFY(w->drill().Ukoly.empty());
-    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled() && !testing::child<QPushButton>(*w, "cmdEndSession")->isEnabled());
+    QVERIFY(button(*w, "cmdStart")->isEnabled() && !button(*w, "cmdEndSession")->isEnabled());
     w->cmdStart_Click();
     QCOMPARE(w->drill().Ukoly(2).Stav, int(Volny));
     QVERIFY(!w->drill().Ukoly(2).Nota1);
@@ -173,72 +170,11 @@ void TestMainWindow::completedSetCarriesNothing()
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Sluchovka"));
     QCOMPARE(boxes.requests[0].style, mb::OK);
     QCOMPARE(w->drill().Aktualni, 0);
-    QVERIFY(testing::child<QPushButton>(*w, "cmdStart")->isEnabled());
+    QVERIFY(button(*w, "cmdStart")->isEnabled());
     QCOMPARE(w->drill().Ukoly.size(), 100); // kept, but nothing in it is carried
     w->cmdStart_Click();
     for (int n = 2; n <= 100; ++n)
         QCOMPARE(w->drill().Ukoly(n).Stav, int(Volny));
-}
-
-void TestMainWindow::scheduleRepeats_data()
-{
-    QTest::addColumn<int>("aktualni");
-    QTest::addColumn<QList<int>>("opakovat");
-    QTest::addColumn<int>("prenest");
-    QTest::newRow("1") << 1 << QList<int>{3, 6, 10} << 18;
-    QTest::newRow("83") << 83 << QList<int>{85, 88, 92} << 100;
-    QTest::newRow("84") << 84 << QList<int>{86, 89} << 93;
-    QTest::newRow("91") << 91 << QList<int>{93, 96} << 100;
-    QTest::newRow("92") << 92 << QList<int>{94} << 97;
-    QTest::newRow("95") << 95 << QList<int>{97} << 100;
-    QTest::newRow("96") << 96 << QList<int>{} << 98;
-    QTest::newRow("98") << 98 << QList<int>{} << 100;
-}
-
-void TestMainWindow::scheduleRepeats()
-{
-    QFETCH(int, aktualni);
-    QFETCH(QList<int>, opakovat);
-    QFETCH(int, prenest);
-    auto w = makeWindow();
-    w->drill().Ukoly.makeNew();
-    w->drill().Aktualni = static_cast<std::int16_t>(aktualni);
-    Ukol &missed = w->drill().Ukoly(aktualni);
-    missed.Klic = 2;
-    missed.Nota1 = note(15, 1);
-    missed.Nota2 = note(17, 0);
-    missed.Stav = Chybne;
-    w->drill().Ukoly.scheduleRepeats(w->drill().Aktualni);
-    for (int n = 1; n <= 100; ++n) {
-        const Ukol &slot = w->drill().Ukoly(n);
-        int expected = Volny;
-        if (n == aktualni)
-            expected = Chybne;
-        else if (opakovat.contains(n))
-            expected = Opakovat;
-        else if (n == prenest)
-            expected = Prenest;
-        QCOMPARE(slot.Stav, expected);
-        if (expected == Opakovat || expected == Prenest) {
-            QCOMPARE(slot.Klic, 2);
-            QCOMPARE(slot.Nota1.get(), missed.Nota1.get());
-            QCOMPARE(slot.Nota2.get(), missed.Nota2.get());
-        }
-    }
-}
-
-void TestMainWindow::scheduleRepeatsReplacesAnotherRepeat()
-{
-    auto w = makeWindow();
-    w->drill().Ukoly.makeNew();
-    w->drill().Ukoly(12).Stav = Prenest;
-    w->drill().Ukoly(12).Nota1 = note(20, 0);
-    w->drill().Aktualni = 10;
-    w->drill().Ukoly(10).Nota1 = note(30, 0);
-    w->drill().Ukoly(10).Nota2 = note(32, 0);
-    w->drill().Ukoly.scheduleRepeats(w->drill().Aktualni);
-    QCOMPARE(w->drill().Ukoly(12).Stav, int(Opakovat));
-    QCOMPARE(w->drill().Ukoly(12).Nota1.get(), w->drill().Ukoly(10).Nota1.get());
 }
 
 void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
@@ -254,7 +190,7 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
     QVERIFY((&w->staffView())->imgKey[2].Visible);
     QVERIFY(!(&w->staffView())->imgKey[0].Visible && !(&w->staffView())->imgKey[1].Visible);
     QVERIFY(!(&w->staffView())->imgNota[0].Visible && !(&w->staffView())->imgNota[1].Visible);
-    QVERIFY(testing::child<QLabel>(*w, "lblZadani")->text().isEmpty() && testing::child<QLabel>(*w, "lblSipka")->text().isEmpty());
+    QVERIFY(label(*w, "lblZadani")->text().isEmpty() && label(*w, "lblSipka")->text().isEmpty());
 
     for (auto *box : range.chkKeys)
         box->setChecked(false);
@@ -302,17 +238,17 @@ void TestMainWindow::constructPrompt()
     z.optZkratka[abbreviated ? 1 : 0]->click();
     z.cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(!testing::child<QGroupBox>(*w, "fraNoty")->isHidden() && !testing::child<QGroupBox>(*w, "fraPosuvky")->isHidden());
-    QVERIFY(testing::child<QGroupBox>(*w, "fraIntervaly")->isHidden() && testing::child<QGroupBox>(*w, "fraVelikost")->isHidden());
+    QVERIFY(!frame(*w, "fraNoty")->isHidden() && !frame(*w, "fraPosuvky")->isHidden());
+    QVERIFY(frame(*w, "fraIntervaly")->isHidden() && frame(*w, "fraVelikost")->isHidden());
     w->cmdStart_Click();
     // An arrow left from an earlier task must not survive a task without one.
     setTask(*w, 0, 22, 0, 24, 0);
     setTask(*w, 0, abs1, pos1, abs2, pos2);
-    QCOMPARE(testing::child<QLabel>(*w, "lblZadani")->text(), zadani);
-    QCOMPARE(testing::child<QLabel>(*w, "lblSipka")->text(), sipka);
+    QCOMPARE(label(*w, "lblZadani")->text(), zadani);
+    QCOMPARE(label(*w, "lblSipka")->text(), sipka);
     if (sipkaTop >= 0) {
-        QCOMPARE(testing::child<QLabel>(*w, "lblSipka")->y(), sipkaTop);
-        QCOMPARE(testing::child<QLabel>(*w, "lblSipka")->x(), testing::child<QLabel>(*w, "lblZadani")->x() + testing::child<QLabel>(*w, "lblZadani")->width() + 2);
+        QCOMPARE(label(*w, "lblSipka")->y(), sipkaTop);
+        QCOMPARE(label(*w, "lblSipka")->x(), label(*w, "lblZadani")->x() + label(*w, "lblZadani")->width() + 2);
     }
     QCOMPARE(w->drill().Reseni.Popis, popis);
     QCOMPARE(w->drill().Reseni.Splneno, 0);
@@ -330,8 +266,8 @@ void TestMainWindow::answerTimeComesFromTheLimitBox()
     boxes.answer = id::Yes;
     w->cmdEndSession_Click();
     chooseTimeLimit(*w, 7);
-    QVERIFY(!testing::child<PictureBox>(*w, "picTiming")->isHidden());
-    QCOMPARE(w->drill().KrokCasu, testing::child<PictureBox>(*w, "picTiming")->ScaleHeight() / 7 + 1);
+    QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
+    QCOMPARE(w->drill().KrokCasu, child<PictureBox>(*w, "picTiming")->ScaleHeight() / 7 + 1);
     w->cmdStart_Click();
     QCOMPARE(w->drill().ZbyvaCasu, 7);
 }

@@ -34,6 +34,10 @@ T *child(const QObject &window, const QString &name)
     return found;
 }
 
+inline QPushButton *button(const QObject &w, const char *name) { return child<QPushButton>(w, QLatin1String(name)); }
+inline QLabel *label(const QObject &w, const char *name) { return child<QLabel>(w, QLatin1String(name)); }
+inline QGroupBox *frame(const QObject &w, const char *name) { return child<QGroupBox>(w, QLatin1String(name)); }
+
 inline QPushButton *answerButton(const frmSluchovka &w, AnswerGroup group, int index)
 {
     return child<QPushButton>(w, answerButtonName(group, index));
@@ -42,7 +46,7 @@ inline QPushButton *answerButton(const frmSluchovka &w, AnswerGroup group, int i
 inline QGroupBox *answerFrame(const frmSluchovka &w, AnswerGroup group)
 {
     static constexpr std::array<const char *, 4> kFrames{"fraIntervaly", "fraVelikost", "fraNoty", "fraPosuvky"};
-    return child<QGroupBox>(w, QLatin1String(kFrames[static_cast<std::size_t>(group)]));
+    return frame(w, kFrames[static_cast<std::size_t>(group)]);
 }
 
 // The button, or null past the end of its group.

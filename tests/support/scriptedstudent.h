@@ -82,7 +82,7 @@ inline void answer(frmSluchovka &w, bool right)
         return;
     }
     w.selectAnswer(AnswerGroup::Letter, target.Nazev() - 1);
-    if (!testing::child<QGroupBox>(w, "fraPosuvky")->isHidden())
+    if (!testing::frame(w, "fraPosuvky")->isHidden())
         w.selectAnswer(AnswerGroup::Accidental, target.Posuvka() + 2);
 }
 
