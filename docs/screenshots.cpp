@@ -1,4 +1,5 @@
 // Renders the README's pictures from the real windows: `sluchovka_screenshots <folder>`.
+#include "ui/appsetup.h"
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
 #include "window/frmSluchovka.h"
@@ -38,6 +39,7 @@ void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    sluchovka::setUpApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
