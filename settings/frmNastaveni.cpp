@@ -1,10 +1,12 @@
 #include "settings/frmNastaveni.h"
 
-#include "ui/uilook.h"
-
 #include "music/msgbox.h"
 
-#include <QCloseEvent>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QRect>
+#include <QSize>
 
 #include <algorithm>
 
@@ -49,16 +51,19 @@ constexpr BoxRow smerRows[3] = {
 
 constexpr int rowHeight = 17;
 
-QGroupBox *makeFrame(QWidget *parent, const char *title, int left, int top, int w, int h)
+QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top,
+                     int w, int h)
 {
     auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
+    frame->setObjectName(QLatin1String(name));
     frame->setGeometry(left, top, w, h);
     return frame;
 }
 
 // A box reaches to the next column of its frame, or to the frame's edge less a small margin.
 template <typename Button, std::size_t N>
-void makeRows(std::array<Button *, N> &buttons, const BoxRow (&rows)[N], QGroupBox *frame)
+void makeRows(std::array<Button *, N> &buttons, const BoxRow (&rows)[N], QGroupBox *frame,
+              const char *name)
 {
     for (std::size_t i = 0; i < N; ++i) {
         const BoxRow &row = rows[i];
@@ -67,49 +72,72 @@ void makeRows(std::array<Button *, N> &buttons, const BoxRow (&rows)[N], QGroupB
             if (other.left > row.left)
                 right = std::min(right, other.left - 8);
         buttons[i] = new Button(QString::fromUtf8(row.caption), frame);
+        buttons[i]->setObjectName(indexedName(name, static_cast<int>(i)));
         buttons[i]->setChecked(row.initially);
         buttons[i]->setGeometry(row.left, row.top, right - row.left, rowHeight);
     }
 }
 
+template <std::size_t N>
+bool anyTicked(const std::array<QCheckBox *, N> &boxes)
+{
+    return std::any_of(boxes.begin(), boxes.end(), [](const QCheckBox *box) {
+        return box->isChecked();
+    });
+}
+
 } // namespace
 
 frmNastaveni::frmNastaveni(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : SettingsDialog(QStringLiteral("Nastavení rozsahu testování"), QSize(475, 387), parent)
 {
-    setWindowTitle(QStringLiteral("Nastavení rozsahu testování"));
-    setFont(uiFont());
-    // The client area is the size the controls were laid out in.
-    setFixedSize(475, 387);
-
     // Creation order is the Tab order: intervals, direction, restrictions, clefs, buttons.
-    Frame1 = makeFrame(this, "Testovat tyto intervaly", 16, 16, 209, 153);
-    makeRows(chkInterval, intervalRows, Frame1);
-    Frame4 = makeFrame(this, "Směr intervalů", 248, 16, 209, 153);
-    makeRows(optSmer, smerRows, Frame4);
-    Frame3 = makeFrame(this, "Omezení rozsahu testování", 16, 192, 305, 129);
-    makeRows(chkOmezeni, omezeniRows, Frame3);
-    Frame2 = makeFrame(this, "Používat tyto klíče", 344, 192, 113, 129);
-    makeRows(chkKeys, keyRows, Frame2);
+    QGroupBox *Frame1 = makeFrame(this, "Frame1", "Testovat tyto intervaly", 16, 16, 209, 153);
+    makeRows(chkInterval, intervalRows, Frame1, "chkInterval");
+    QGroupBox *Frame4 = makeFrame(this, "Frame4", "Směr intervalů", 248, 16, 209, 153);
+    makeRows(optSmer, smerRows, Frame4, "optSmer");
+    QGroupBox *Frame3 = makeFrame(this, "Frame3", "Omezení rozsahu testování", 16, 192, 305, 129);
+    makeRows(chkOmezeni, omezeniRows, Frame3, "chkOmezeni");
+    QGroupBox *Frame2 = makeFrame(this, "Frame2", "Používat tyto klíče", 344, 192, 113, 129);
+    makeRows(chkKeys, keyRows, Frame2, "chkKeys");
     // Tenor sits above bass on screen, so Tab should visit it first.
     setTabOrder(chkKeys[1], chkKeys[3]);
     setTabOrder(chkKeys[3], chkKeys[2]);
 
-    cmdOK = new QPushButton(QStringLiteral("Pokračovat"), this);
-    cmdOK->setGeometry(128, 344, 97, 25);
-    cmdOK->setDefault(true);
-    cmdStorno = new QPushButton(QStringLiteral("Storno"), this);
-    cmdStorno->setGeometry(248, 344, 97, 25);
+    addButtons(QRect(128, 344, 97, 25), QRect(248, 344, 97, 25));
 
     // toggled, not clicked: RestoreValues changes the boxes from code, and the nesting must be
     // kept then as well. A change made by the cascade runs it again for that box.
     for (int j = 0; j < 4; ++j)
         connect(chkOmezeni[j], &QCheckBox::toggled, this, [this, j] { chkOmezeni_Click(j); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmNastaveni::cmdOK_Click);
-    connect(cmdStorno, &QPushButton::clicked, this, &frmNastaveni::cmdStorno_Click);
 
     SaveValues();
+}
+
+RangeChoice frmNastaveni::choice() const
+{
+    RangeChoice c;
+    for (std::size_t i = 0; i < chkInterval.size(); ++i)
+        c.intervals[i] = chkInterval[i]->isChecked();
+    for (std::size_t k = 0; k < chkKeys.size(); ++k)
+        c.keys[k] = chkKeys[k]->isChecked();
+    c.ascendingOnly = optSmer[1]->isChecked();
+    c.descendingOnly = optSmer[2]->isChecked();
+    c.majorScaleOnly = chkOmezeni[0]->isChecked();
+    c.noDoubleAccidentals = chkOmezeni[1]->isChecked();
+    c.noAccidentals = chkOmezeni[2]->isChecked();
+    c.namesOnly = chkOmezeni[3]->isChecked();
+    return c;
+}
+
+QString frmNastaveni::tag() const
+{
+    switch (outcome()) {
+    case Outcome::Confirmed: return QStringLiteral("OK");
+    case Outcome::Cancelled: return QStringLiteral("Storno");
+    case Outcome::None: break;
+    }
+    return {};
 }
 
 void frmNastaveni::SaveValues()
@@ -142,13 +170,6 @@ bool frmNastaveni::ValidateChoice()
 {
     static const QString title = QStringLiteral("Nevhodná akce uživatele");
     constexpr int style = mb::IconInformation | mb::IconError;
-
-    const auto anyTicked = [](const auto &boxes) {
-        for (const QCheckBox *box : boxes)
-            if (box->isChecked())
-                return true;
-        return false;
-    };
     if (!anyTicked(chkInterval)) {
         MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů."), style, title);
         return false;
@@ -160,46 +181,6 @@ bool frmNastaveni::ValidateChoice()
     return true;
 }
 
-void frmNastaveni::cmdOK_Click()
-{
-    SaveValues();
-    Tag = QStringLiteral("OK");
-    setResult(QDialog::Accepted);
-    hide();
-}
-
-void frmNastaveni::cmdStorno_Click()
-{
-    RestoreValues();
-    Tag = QStringLiteral("Storno");
-    setResult(QDialog::Rejected);
-    hide();
-}
-
-void frmNastaveni::closeEvent(QCloseEvent *event)
-{
-    // Only the student's own closing (close box, Alt+F4) comes from the window system; when the
-    // program closes its windows on the way out, the dialog simply goes.
-    if (!event->spontaneous()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    if (ValidateChoice())
-        cmdStorno_Click();
-}
-
-void frmNastaveni::reject()
-{
-    cmdStorno_Click();
-}
-
-void frmNastaveni::showEvent(QShowEvent *event)
-{
-    centreOnScreen(*this);
-    QDialog::showEvent(event);
-}
-
 void frmNastaveni::chkOmezeni_Click(int index)
 {
     if (chkOmezeni[index]->isChecked()) {
@@ -209,26 +190,6 @@ void frmNastaveni::chkOmezeni_Click(int index)
         for (int j = index + 1; j < 4; ++j)
             chkOmezeni[j]->setChecked(false);
     }
-}
-
-} // namespace sluchovka
-
-namespace sluchovka {
-
-RangeChoice frmNastaveni::choice() const
-{
-    RangeChoice c;
-    for (std::size_t i = 0; i < chkInterval.size(); ++i)
-        c.intervals[i] = chkInterval[i]->isChecked();
-    for (std::size_t k = 0; k < chkKeys.size(); ++k)
-        c.keys[k] = chkKeys[k]->isChecked();
-    c.ascendingOnly = optSmer[1]->isChecked();
-    c.descendingOnly = optSmer[2]->isChecked();
-    c.majorScaleOnly = chkOmezeni[0]->isChecked();
-    c.noDoubleAccidentals = chkOmezeni[1]->isChecked();
-    c.noAccidentals = chkOmezeni[2]->isChecked();
-    c.namesOnly = chkOmezeni[3]->isChecked();
-    return c;
 }
 
 } // namespace sluchovka

@@ -1,13 +1,17 @@
 #include "settings/frmZpusob.h"
 
-#include "ui/uilook.h"
-
 #include <QApplication>
-#include <QCloseEvent>
+#include <QCheckBox>
 #include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <QRadioButton>
+#include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,26 +39,32 @@ double roundHalfEvenReal(double v)
 struct LimitRow {
     const char *text;
     int top;
-    const char *caption; // the label in front of the box; the limit box has its option instead
+    const char *captionName; // the label in front of the box; the limit box has its option instead
+    const char *caption;
     int captionWidth;
 };
 
 constexpr LimitRow limitRows[3] = {
-    {"5", 48, nullptr, 0},
-    {"1", 80, "P&rodleva po správné odpovědi:", 153},
-    {"2", 104, "Prodleva po chy&bě:", 129},
+    {"5", 48, nullptr, nullptr, 0},
+    {"1", 80, "Label1", "P&rodleva po správné odpovědi:", 153},
+    {"2", 104, "Label2", "Prodleva po chy&bě:", 129},
 };
 
-QRadioButton *makeOption(QWidget *parent, const char *caption, int left, int top, int width)
+// The option `name(index)`.
+QRadioButton *makeOption(QWidget *parent, const char *name, int index, const char *caption,
+                         int left, int top, int width)
 {
     auto *option = new QRadioButton(QString::fromUtf8(caption), parent);
+    option->setObjectName(indexedName(name, index));
     option->setGeometry(left, top, width, 17);
     return option;
 }
 
-QGroupBox *makeFrame(QWidget *parent, const char *title, int left, int top, int w, int h)
+QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top,
+                     int w, int h)
 {
     auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
+    frame->setObjectName(QLatin1String(name));
     frame->setGeometry(left, top, w, h);
     return frame;
 }
@@ -126,52 +136,45 @@ QString secondsWord(double v)
 }
 
 frmZpusob::frmZpusob(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : SettingsDialog(QStringLiteral("Nastavení způsobu testování"), QSize(499, 260), parent)
 {
-    setWindowTitle(QStringLiteral("Nastavení způsobu testování"));
-    setFont(uiFont());
-    // The client area is the size the controls were laid out in.
-    setFixedSize(499, 260);
-
-    Frame1 = makeFrame(this, "Časový průběh", 16, 16, 273, 177);
-    optCas[0] = makeOption(Frame1, "&Odpovědi nejsou limitovány", 16, 24, 225);
-    optCas[1] = makeOption(Frame1, "Č&asový limit odpovědi je:", 16, 48, 145);
+    QGroupBox *Frame1 = makeFrame(this, "Frame1", "Časový průběh", 16, 16, 273, 177);
+    optCas[0] = makeOption(Frame1, "optCas", 0, "&Odpovědi nejsou limitovány", 16, 24, 225);
+    optCas[1] = makeOption(Frame1, "optCas", 1, "Č&asový limit odpovědi je:", 16, 48, 145);
     optCas[0]->setChecked(true);
     for (int i = 0; i < 3; ++i) {
         const LimitRow &row = limitRows[i];
         txtLimit[i] = new QLineEdit(Frame1);
+        txtLimit[i]->setObjectName(indexedName("txtLimit", i));
         txtLimit[i]->setGeometry(168, row.top, 41, 19);
         txtLimit[i]->installEventFilter(this);
         lblSekundy[i] = new QLabel(Frame1);
+        lblSekundy[i]->setObjectName(indexedName("lblSekundy", i));
         lblSekundy[i]->move(216, row.top);
         if (row.caption) {
             auto *caption = new QLabel(QString::fromUtf8(row.caption), Frame1);
+            caption->setObjectName(QLatin1String(row.captionName));
             caption->setGeometry(16, row.top, row.captionWidth, 17);
             caption->setBuddy(txtLimit[i]);
-            (i == 1 ? Label1 : Label2) = caption;
         }
     }
 
     // A child of the window, not of the frame, though it stands inside the frame's area.
     chkZvuk = new QCheckBox(QStringLiteral("&Zapnout zvuk"), this);
+    chkZvuk->setObjectName(QStringLiteral("chkZvuk"));
     chkZvuk->setGeometry(32, 160, 97, 17);
 
-    Frame2 = makeFrame(this, "Způsob testování", 304, 16, 177, 81);
-    optZpusob[0] = makeOption(Frame2, "&Poznávat intervaly", 16, 24, 153);
-    optZpusob[1] = makeOption(Frame2, "&Vytvářet intervaly", 16, 48, 153);
+    QGroupBox *Frame2 = makeFrame(this, "Frame2", "Způsob testování", 304, 16, 177, 81);
+    optZpusob[0] = makeOption(Frame2, "optZpusob", 0, "&Poznávat intervaly", 16, 24, 153);
+    optZpusob[1] = makeOption(Frame2, "optZpusob", 1, "&Vytvářet intervaly", 16, 48, 153);
     optZpusob[0]->setChecked(true);
 
-    fraZkratka = makeFrame(this, "Označení intervalů při zadání", 304, 112, 177, 81);
-    optZkratka[0] = makeOption(fraZkratka, "Úpl&né", 16, 24, 153);
-    optZkratka[1] = makeOption(fraZkratka, "Z&kratkovité", 16, 48, 153);
+    fraZkratka = makeFrame(this, "fraZkratka", "Označení intervalů při zadání", 304, 112, 177, 81);
+    optZkratka[0] = makeOption(fraZkratka, "optZkratka", 0, "Úpl&né", 16, 24, 153);
+    optZkratka[1] = makeOption(fraZkratka, "optZkratka", 1, "Z&kratkovité", 16, 48, 153);
     optZkratka[1]->setChecked(true);
 
-    cmdOK = new QPushButton(QStringLiteral("Pokračovat"), this);
-    cmdOK->setGeometry(112, 216, 89, 25);
-    cmdOK->setDefault(true);
-    cmdStorno = new QPushButton(QStringLiteral("Storno"), this);
-    cmdStorno->setGeometry(304, 216, 81, 25);
+    addButtons(QRect(112, 216, 89, 25), QRect(304, 216, 81, 25));
 
     // toggled rather than clicked: RestoreValues selects options from code and the lock of the
     // limit box and the label-style frame must follow then too.
@@ -179,13 +182,24 @@ frmZpusob::frmZpusob(QWidget *parent)
     connect(optZpusob[1], &QRadioButton::toggled, this, &frmZpusob::EnableZkratka);
     for (int i = 0; i < 3; ++i)
         connect(txtLimit[i], &QLineEdit::textChanged, this, [this, i] { txtLimit_Change(i); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmZpusob::cmdOK_Click);
-    connect(cmdStorno, &QPushButton::clicked, this, &frmZpusob::cmdStorno_Click);
 
     optCas_Click();
     EnableZkratka(false);
     for (int i = 0; i < 3; ++i)
         txtLimit[i]->setText(QString::fromLatin1(limitRows[i].text));
+}
+
+MethodChoice frmZpusob::choice() const
+{
+    MethodChoice c;
+    c.recognise = optZpusob[0]->isChecked();
+    c.timeLimit = optCas[1]->isChecked();
+    c.limitSeconds = limitValue(0);
+    c.pauseAfterRight = limitValue(1);
+    c.pauseAfterWrong = limitValue(2);
+    c.sound = chkZvuk->isChecked();
+    c.abbreviated = optZkratka[1]->isChecked();
+    return c;
 }
 
 void frmZpusob::SaveValues()
@@ -222,20 +236,6 @@ void frmZpusob::EnableZkratka(bool on)
     fraZkratka->setEnabled(on);
 }
 
-void frmZpusob::cmdOK_Click()
-{
-    SaveValues();
-    setResult(QDialog::Accepted);
-    hide();
-}
-
-void frmZpusob::cmdStorno_Click()
-{
-    RestoreValues();
-    setResult(QDialog::Rejected);
-    hide();
-}
-
 int frmZpusob::limitValue(int i) const
 {
     const std::optional<double> v = parseLimitNumber(txtLimit[i]->text());
@@ -244,29 +244,6 @@ int frmZpusob::limitValue(int i) const
     return static_cast<int>(std::clamp<long long>(roundHalfEven(*v),
                                                   std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
-}
-
-void frmZpusob::closeEvent(QCloseEvent *event)
-{
-    // Only the student's own closing (close box, Alt+F4) comes from the window system; when the
-    // program closes its windows on the way out, the dialog simply goes.
-    if (!event->spontaneous()) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    cmdStorno_Click();
-}
-
-void frmZpusob::reject()
-{
-    cmdStorno_Click();
-}
-
-void frmZpusob::showEvent(QShowEvent *event)
-{
-    centreOnScreen(*this);
-    QDialog::showEvent(event);
 }
 
 bool frmZpusob::eventFilter(QObject *watched, QEvent *event)
@@ -282,7 +259,7 @@ bool frmZpusob::eventFilter(QObject *watched, QEvent *event)
                 QTimer::singleShot(0, box, &QLineEdit::selectAll);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return SettingsDialog::eventFilter(watched, event);
 }
 
 void frmZpusob::optCas_Click()
@@ -314,23 +291,6 @@ void frmZpusob::txtLimit_Change(int i)
         box->setText(QString()); // the label below still follows the number typed
     lblSekundy[i]->setText(secondsWord(*v));
     lblSekundy[i]->resize(lblSekundy[i]->sizeHint().width(), 17);
-}
-
-} // namespace sluchovka
-
-namespace sluchovka {
-
-MethodChoice frmZpusob::choice() const
-{
-    MethodChoice c;
-    c.recognise = optZpusob[0]->isChecked();
-    c.timeLimit = optCas[1]->isChecked();
-    c.limitSeconds = limitValue(0);
-    c.pauseAfterRight = limitValue(1);
-    c.pauseAfterWrong = limitValue(2);
-    c.sound = chkZvuk->isChecked();
-    c.abbreviated = optZkratka[1]->isChecked();
-    return c;
 }
 
 } // namespace sluchovka

@@ -66,9 +66,9 @@ void TestApplying::methodFrames()
     auto w = makeWindow();
     frmNastaveni &range = w->Nastaveni();
     if (noAccidentals)
-        range.chkOmezeni[2]->setChecked(true);
+        child<QCheckBox>(range, "chkOmezeni", 2)->setChecked(true);
     if (namesOnly)
-        range.chkOmezeni[3]->setChecked(true);
+        child<QCheckBox>(range, "chkOmezeni", 3)->setChecked(true);
     range.cmdOK_Click();
     chooseMode(*w, construct);
     QCOMPARE(!frame(*w, "fraIntervaly")->isHidden(), shown.contains('I'));
@@ -97,7 +97,7 @@ void TestApplying::timeBarStep()
     QCOMPARE(w->drill().KrokCasu, step);
     QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
     // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
-    w->Zpusob().optCas[0]->click();
+    child<QRadioButton>(w->Zpusob(), "optCas", 0)->click();
     w->Zpusob().cmdOK_Click();
     w->applyZpusob();
     QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden());
@@ -107,8 +107,8 @@ void TestApplying::pausesAndAnswerTime()
 {
     auto w = makeWindow();
     frmZpusob &z = w->Zpusob();
-    z.txtLimit[1]->setText(QStringLiteral("3"));
-    z.txtLimit[2]->setText(QStringLiteral("0"));
+    child<QLineEdit>(z, "txtLimit", 1)->setText(QStringLiteral("3"));
+    child<QLineEdit>(z, "txtLimit", 2)->setText(QStringLiteral("0"));
     z.cmdOK_Click();
     w->drill().ZbyvaCasu = 4;
     w->applyZpusob();
@@ -126,7 +126,7 @@ void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
     int devices = 0;
     w->waveOutGetNumDevs = [&devices] { return devices; };
     frmZpusob &z = w->Zpusob();
-    z.chkZvuk->setChecked(true);
+    child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();
     w->applyZpusob();
     QVERIFY(!(&w->staffView())->MidiOpened); // no audio device: nothing happens
@@ -135,7 +135,7 @@ void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
     QVERIFY((&w->staffView())->MidiOpened);
     w->applyZpusob();
     QCOMPARE(opens, 1);
-    z.chkZvuk->setChecked(false);
+    child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(false);
     z.cmdOK_Click();
     w->applyZpusob();
     QVERIFY(!(&w->staffView())->MidiOpened);
@@ -147,14 +147,14 @@ void TestApplying::rangeAppliedOnlyAfterOK()
     auto w = makeWindow();
     frmNastaveni &range = w->Nastaveni();
     w->showModal = [&range](QDialog &) {
-        range.chkOmezeni[3]->setChecked(true);
+        child<QCheckBox>(range, "chkOmezeni", 3)->setChecked(true);
         range.cmdStorno_Click();
     };
     w->cmdRozsah_Click();
-    QCOMPARE(range.Tag, QStringLiteral("Storno"));
+    QCOMPARE(range.tag(), QStringLiteral("Storno"));
     QVERIFY(!frame(*w, "fraVelikost")->isHidden());
     w->showModal = [&range](QDialog &) {
-        range.chkOmezeni[3]->setChecked(true);
+        child<QCheckBox>(range, "chkOmezeni", 3)->setChecked(true);
         range.cmdOK_Click();
     };
     w->cmdRozsah_Click();
@@ -165,9 +165,9 @@ void TestApplying::rangeShowsFirstTickedClef()
 {
     auto w = makeWindow();
     frmNastaveni &range = w->Nastaveni();
-    range.chkKeys[0]->setChecked(false);
-    range.chkKeys[1]->setChecked(true);
-    range.chkKeys[2]->setChecked(true);
+    child<QCheckBox>(range, "chkKeys", 0)->setChecked(false);
+    child<QCheckBox>(range, "chkKeys", 1)->setChecked(true);
+    child<QCheckBox>(range, "chkKeys", 2)->setChecked(true);
     range.cmdOK_Click();
     w->applyNastaveni();
     const WriteNoty &staff = *(&w->staffView());
@@ -184,13 +184,13 @@ void TestApplying::nextSetUsesTheNewChoice()
         if (&dialog == static_cast<QDialog *>(&w->Nastaveni())) {
             frmNastaveni &range = w->Nastaveni();
             for (int i = 0; i < 10; ++i)
-                range.chkInterval[i]->setChecked(i == 9);
-            range.chkKeys[0]->setChecked(false);
-            range.chkKeys[1]->setChecked(true);
-            range.optSmer[2]->setChecked(true);
+                child<QCheckBox>(range, "chkInterval", i)->setChecked(i == 9);
+            child<QCheckBox>(range, "chkKeys", 0)->setChecked(false);
+            child<QCheckBox>(range, "chkKeys", 1)->setChecked(true);
+            child<QRadioButton>(range, "optSmer", 2)->setChecked(true);
             range.cmdOK_Click();
         } else {
-            w->Zpusob().optZpusob[1]->setChecked(true);
+            child<QRadioButton>(w->Zpusob(), "optZpusob", 1)->setChecked(true);
             w->Zpusob().cmdOK_Click();
         }
     };

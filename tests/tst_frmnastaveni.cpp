@@ -3,7 +3,10 @@
 #include "settings/frmNastaveni.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +15,9 @@
 using namespace sluchovka;
 
 namespace {
+
+using testing::closeAsUser;
+using testing::child;
 
 // What the student has chosen, one bit per box (bit i = index i).
 struct Choice {
@@ -22,60 +28,65 @@ struct Choice {
     bool operator==(const Choice &) const = default;
 };
 
-template <std::size_t N>
-int maskOf(const std::array<QCheckBox *, N> &boxes)
+// The boxes chkInterval(0..9), chkKeys(0..3) and chkOmezeni(0..3).
+struct BoxGroup {
+    const char *name;
+    int count;
+};
+constexpr BoxGroup intervalBoxes{"chkInterval", 10};
+constexpr BoxGroup keyBoxes{"chkKeys", 4};
+constexpr BoxGroup omezeniBoxes{"chkOmezeni", 4};
+
+QCheckBox *box(const frmNastaveni &dlg, BoxGroup group, int i)
 {
-    int mask = 0;
-    for (std::size_t i = 0; i < N; ++i)
-        mask |= boxes[i]->isChecked() ? 1 << i : 0;
-    return mask;
+    return child<QCheckBox>(dlg, group.name, i);
 }
 
-template <std::size_t N>
-int maskOf(const std::array<bool, N> &flags)
+QRadioButton *optSmer(const frmNastaveni &dlg, int s)
+{
+    return child<QRadioButton>(dlg, "optSmer", s);
+}
+
+QPushButton *button(const frmNastaveni &dlg, const char *name)
+{
+    return child<QPushButton>(dlg, QLatin1String(name));
+}
+
+int maskOf(const frmNastaveni &dlg, BoxGroup group)
 {
     int mask = 0;
-    for (std::size_t i = 0; i < N; ++i)
-        mask |= flags[i] ? 1 << i : 0;
+    for (int i = 0; i < group.count; ++i)
+        mask |= box(dlg, group, i)->isChecked() ? 1 << i : 0;
     return mask;
 }
 
 Choice shown(const frmNastaveni &dlg)
 {
-    Choice c{maskOf(dlg.chkInterval), maskOf(dlg.chkKeys), maskOf(dlg.chkOmezeni), -1};
+    Choice c{maskOf(dlg, intervalBoxes), maskOf(dlg, keyBoxes), maskOf(dlg, omezeniBoxes), -1};
     for (int s = 0; s < 3; ++s)
-        if (dlg.optSmer[s]->isChecked())
+        if (optSmer(dlg, s)->isChecked())
             c.smer = s;
     return c;
 }
 
-Choice saved(const frmNastaveni &dlg)
-{
-    return {maskOf(dlg.SavedInterval), maskOf(dlg.SavedKeys), maskOf(dlg.SavedOmezeni),
-            dlg.SavedSmer};
-}
-
 // Ticks the boxes the way a student would, one click per box that has to change.
-template <std::size_t N>
-void clickTo(const std::array<QCheckBox *, N> &boxes, int mask)
+void clickTo(const frmNastaveni &dlg, BoxGroup group, int mask)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        if (boxes[i]->isChecked() != bool(mask & (1 << i)))
-            boxes[i]->click();
+    for (int i = 0; i < group.count; ++i)
+        if (box(dlg, group, i)->isChecked() != bool(mask & (1 << i)))
+            box(dlg, group, i)->click();
 }
 
-void choose(frmNastaveni &dlg, const Choice &c)
+void choose(const frmNastaveni &dlg, const Choice &c)
 {
-    clickTo(dlg.chkInterval, c.intervals);
-    clickTo(dlg.chkKeys, c.keys);
+    clickTo(dlg, intervalBoxes, c.intervals);
+    clickTo(dlg, keyBoxes, c.keys);
     // From the top down, so the cascade of a lower box does not undo a higher one.
     for (int j = 3; j >= 0; --j)
-        if (dlg.chkOmezeni[j]->isChecked() != bool(c.omezeni & (1 << j)))
-            dlg.chkOmezeni[j]->click();
-    dlg.optSmer[c.smer]->click();
+        if (box(dlg, omezeniBoxes, j)->isChecked() != bool(c.omezeni & (1 << j)))
+            box(dlg, omezeniBoxes, j)->click();
+    optSmer(dlg, c.smer)->click();
 }
-
-using testing::closeAsUser;
 
 enum Way { StornoButton, EscKey, CloseBox };
 
@@ -106,15 +117,52 @@ private slots:
         frmNastaveni dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Nastavení rozsahu testování"));
         QCOMPARE(shown(dlg), initialChoice);
-        QCOMPARE(saved(dlg), initialChoice);
-        QVERIFY(dlg.Tag.isEmpty());
+        QVERIFY(dlg.tag().isEmpty());
         // Clef index 2 is bass and 3 tenor, yet tenor stands above bass.
-        QCOMPARE(dlg.chkKeys[2]->text(), QStringLiteral("&Basový"));
-        QCOMPARE(dlg.chkKeys[3]->text(), QStringLiteral("T&enorový"));
-        QVERIFY(dlg.chkKeys[3]->y() < dlg.chkKeys[2]->y());
+        QCOMPARE(box(dlg, keyBoxes, 2)->text(), QStringLiteral("&Basový"));
+        QCOMPARE(box(dlg, keyBoxes, 3)->text(), QStringLiteral("T&enorový"));
+        QVERIFY(box(dlg, keyBoxes, 3)->y() < box(dlg, keyBoxes, 2)->y());
         QVERIFY(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!dlg.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+        // Until the first Pokračovat, Storno comes back to the initial state.
+        dlg.show();
+        choose(dlg, {0b1111111111, 0b1111, 0b1111, 2});
+        button(dlg, "cmdStorno")->click();
+        QCOMPARE(shown(dlg), initialChoice);
+    }
+
+    // The value handed to the rest of the program is what the controls hold, field by field.
+    void choiceReadsTheControls_data()
+    {
+        QTest::addColumn<Choice>("ticked");
+        QTest::addColumn<int>("firstClef");
+        QTest::newRow("initial") << initialChoice << 0;
+        QTest::newRow("odd ones, alto and tenor, three levels, descending")
+            << Choice{0b1000000101, 0b1010, 0b0111, 2} << 1;
+        QTest::newRow("prima, bass, one level, ascending") << Choice{0b0000000001, 0b0100, 0b0001, 1} << 2;
+        QTest::newRow("nothing, all levels") << Choice{0, 0, 0b1111, 2} << 4;
+        QTest::newRow("everything, no level") << Choice{0b1111111111, 0b1111, 0, 0} << 0;
+    }
+    void choiceReadsTheControls()
+    {
+        QFETCH(Choice, ticked);
+        QFETCH(int, firstClef);
+        frmNastaveni dlg;
+        choose(dlg, ticked);
+        const RangeChoice c = dlg.choice();
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(c.intervals[std::size_t(i)], bool(ticked.intervals & (1 << i)));
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(c.keys[std::size_t(k)], bool(ticked.keys & (1 << k)));
+        QCOMPARE(c.majorScaleOnly, bool(ticked.omezeni & 1));
+        QCOMPARE(c.noDoubleAccidentals, bool(ticked.omezeni & 2));
+        QCOMPARE(c.noAccidentals, bool(ticked.omezeni & 4));
+        QCOMPARE(c.namesOnly, bool(ticked.omezeni & 8));
+        QCOMPARE(c.ascendingOnly, ticked.smer == 1);
+        QCOMPARE(c.descendingOnly, ticked.smer == 2);
+        QCOMPARE(c.firstClef(), firstClef);
     }
 
     void cascade_data()
@@ -140,12 +188,13 @@ private slots:
         for (const bool byClick : {true, false}) {
             frmNastaveni dlg;
             choose(dlg, {initialChoice.intervals, initialChoice.keys, before, 0});
-            QCOMPARE(maskOf(dlg.chkOmezeni), before);
+            QCOMPARE(maskOf(dlg, omezeniBoxes), before);
+            QCheckBox *clicked = ::box(dlg, omezeniBoxes, box);
             if (byClick)
-                dlg.chkOmezeni[box]->click();
+                clicked->click();
             else
-                dlg.chkOmezeni[box]->setChecked(!dlg.chkOmezeni[box]->isChecked());
-            QCOMPARE(maskOf(dlg.chkOmezeni), after);
+                clicked->setChecked(!clicked->isChecked());
+            QCOMPARE(maskOf(dlg, omezeniBoxes), after);
         }
     }
 
@@ -165,14 +214,15 @@ private slots:
         if (byEnter)
             QTest::keyClick(&dlg, Qt::Key_Return);
         else
-            dlg.cmdOK->click();
+            button(dlg, "cmdOK")->click();
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.Tag, QStringLiteral("OK"));
-        QCOMPARE(saved(dlg), nothing);
+        QCOMPARE(dlg.tag(), QStringLiteral("OK"));
         QVERIFY(messages.empty());
 
+        // What Storno brings back is what was confirmed.
         dlg.show();
-        dlg.cmdStorno->click();
+        choose(dlg, initialChoice);
+        button(dlg, "cmdStorno")->click();
         QCOMPARE(shown(dlg), nothing);
     }
 
@@ -192,20 +242,22 @@ private slots:
         dlg.show();
         const Choice confirmed{0b1000000101, 0b1010, 0b0111, 2};
         choose(dlg, confirmed);
-        dlg.cmdOK->click();
+        button(dlg, "cmdOK")->click();
 
-        dlg.show();
-        choose(dlg, changed);
-        QCOMPARE(shown(dlg), changed);
-        switch (way) {
-        case StornoButton: dlg.cmdStorno->click(); break;
-        case EscKey: QTest::keyClick(&dlg, Qt::Key_Escape); break;
-        case CloseBox: QVERIFY(!closeAsUser(dlg)); break;
+        // Twice: putting the choice back must leave it confirmed for the next time as well.
+        for (int round = 0; round < 2; ++round) {
+            dlg.show();
+            choose(dlg, changed);
+            QCOMPARE(shown(dlg), changed);
+            switch (way) {
+            case StornoButton: button(dlg, "cmdStorno")->click(); break;
+            case EscKey: QTest::keyClick(&dlg, Qt::Key_Escape); break;
+            case CloseBox: QVERIFY(!closeAsUser(dlg)); break;
+            }
+            QVERIFY(!dlg.isVisible());
+            QCOMPARE(dlg.tag(), QStringLiteral("Storno"));
+            QCOMPARE(shown(dlg), confirmed);
         }
-        QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.Tag, QStringLiteral("Storno"));
-        QCOMPARE(shown(dlg), confirmed);
-        QCOMPARE(saved(dlg), confirmed);
         QVERIFY(messages.empty());
     }
 
@@ -237,8 +289,12 @@ private slots:
         QCOMPARE(messages[0].title, QStringLiteral("Nevhodná akce uživatele"));
         QCOMPARE(messages[0].style, 80);
         QCOMPARE(shown(dlg), incomplete);
-        QCOMPARE(saved(dlg), initialChoice);
-        QVERIFY(dlg.Tag.isEmpty());
+        QVERIFY(dlg.tag().isEmpty());
+
+        // Nothing was confirmed or put back: Storno still finds the initial choice.
+        button(dlg, "cmdStorno")->click();
+        QCOMPARE(shown(dlg), initialChoice);
+        QCOMPARE(messages.size(), std::size_t(1));
     }
 
     void stornoNeverChecks()
@@ -246,7 +302,7 @@ private slots:
         frmNastaveni dlg;
         dlg.show();
         choose(dlg, {0, 0, 0, 0});
-        dlg.cmdStorno->click();
+        button(dlg, "cmdStorno")->click();
         QVERIFY(messages.empty());
         QCOMPARE(shown(dlg), initialChoice);
     }
@@ -267,12 +323,12 @@ private slots:
     {
         frmNastaveni dlg;
         QTimer::singleShot(0, &dlg, [&dlg] {
-            dlg.chkInterval[0]->click();
-            dlg.cmdOK->click();
+            box(dlg, intervalBoxes, 0)->click();
+            button(dlg, "cmdOK")->click();
         });
         dlg.exec();
-        QCOMPARE(dlg.Tag, QStringLiteral("OK"));
-        QVERIFY(dlg.SavedInterval[0]);
+        QCOMPARE(dlg.tag(), QStringLiteral("OK"));
+        QVERIFY(dlg.choice().intervals[0]);
     }
 };
 

@@ -2,8 +2,14 @@
 #include "settings/frmZpusob.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cmath>
@@ -12,6 +18,27 @@
 using namespace sluchovka;
 
 namespace {
+
+using testing::closeAsUser;
+using testing::child;
+
+QRadioButton *optCas(const frmZpusob &dlg, int i) { return child<QRadioButton>(dlg, "optCas", i); }
+QRadioButton *optZpusob(const frmZpusob &dlg, int i) { return child<QRadioButton>(dlg, "optZpusob", i); }
+QRadioButton *optZkratka(const frmZpusob &dlg, int i) { return child<QRadioButton>(dlg, "optZkratka", i); }
+QLineEdit *txtLimit(const frmZpusob &dlg, int i) { return child<QLineEdit>(dlg, "txtLimit", i); }
+QLabel *lblSekundy(const frmZpusob &dlg, int i) { return child<QLabel>(dlg, "lblSekundy", i); }
+QCheckBox *chkZvuk(const frmZpusob &dlg) { return child<QCheckBox>(dlg, QStringLiteral("chkZvuk")); }
+QGroupBox *fraZkratka(const frmZpusob &dlg) { return child<QGroupBox>(dlg, QStringLiteral("fraZkratka")); }
+QPushButton *button(const frmZpusob &dlg, const char *name)
+{
+    return child<QPushButton>(dlg, QLatin1String(name));
+}
+
+// The seconds of box i as the dialog hands them on.
+int limitOf(const MethodChoice &c, int i)
+{
+    return i == 0 ? c.limitSeconds : i == 1 ? c.pauseAfterRight : c.pauseAfterWrong;
+}
 
 // One whole state of the dialog as the student sets it.
 struct Method {
@@ -25,42 +52,49 @@ struct Method {
 const Method initialMethod{false, {"5", "1", "2"}, false, false, true};
 const Method otherMethod{true, {"7", "3", "22"}, true, true, false};
 
-void choose(frmZpusob &dlg, const Method &m)
+void choose(const frmZpusob &dlg, const Method &m)
 {
-    dlg.optZpusob[1]->click(); // the label style can only be changed in construct mode
-    dlg.optZkratka[m.zkratka ? 1 : 0]->click();
-    dlg.optZpusob[m.zpusob ? 1 : 0]->click();
-    dlg.optCas[1]->click(); // makes the limit box editable for typing
+    optZpusob(dlg, 1)->click(); // the label style can only be changed in construct mode
+    optZkratka(dlg, m.zkratka ? 1 : 0)->click();
+    optZpusob(dlg, m.zpusob ? 1 : 0)->click();
+    optCas(dlg, 1)->click(); // makes the limit box editable for typing
     for (int i = 0; i < 3; ++i)
-        dlg.txtLimit[i]->setText(m.limits[i]);
-    dlg.optCas[m.cas ? 1 : 0]->click();
-    if (dlg.chkZvuk->isChecked() != m.zvuk)
-        dlg.chkZvuk->click();
+        txtLimit(dlg, i)->setText(m.limits[i]);
+    optCas(dlg, m.cas ? 1 : 0)->click();
+    if (chkZvuk(dlg)->isChecked() != m.zvuk)
+        chkZvuk(dlg)->click();
 }
 
 // Every control and the rules' effects: the lock and colour of the limit box, the enabled
 // label-style frame and the unit labels.
 void verifyShows(const frmZpusob &dlg, const Method &m)
 {
-    QCOMPARE(dlg.optCas[1]->isChecked(), m.cas);
-    QCOMPARE(dlg.optCas[0]->isChecked(), !m.cas);
-    QCOMPARE(dlg.txtLimit[0]->isReadOnly(), !m.cas);
-    QCOMPARE(dlg.txtLimit[0]->palette().color(QPalette::Base),
+    QCOMPARE(optCas(dlg, 1)->isChecked(), m.cas);
+    QCOMPARE(optCas(dlg, 0)->isChecked(), !m.cas);
+    QCOMPARE(txtLimit(dlg, 0)->isReadOnly(), !m.cas);
+    QCOMPARE(txtLimit(dlg, 0)->palette().color(QPalette::Base),
              QApplication::palette().color(m.cas ? QPalette::Base : QPalette::Button));
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(dlg.txtLimit[i]->text(), m.limits[i]);
-        QCOMPARE(dlg.lblSekundy[i]->text(), secondsWord(m.limits[i].toDouble()));
+        QCOMPARE(txtLimit(dlg, i)->text(), m.limits[i]);
+        QCOMPARE(lblSekundy(dlg, i)->text(), secondsWord(m.limits[i].toDouble()));
     }
-    QCOMPARE(dlg.chkZvuk->isChecked(), m.zvuk);
-    QCOMPARE(dlg.optZpusob[1]->isChecked(), m.zpusob);
-    QCOMPARE(dlg.optZpusob[0]->isChecked(), !m.zpusob);
-    QCOMPARE(dlg.fraZkratka->isEnabled(), m.zpusob);
-    QCOMPARE(dlg.optZkratka[0]->isEnabled(), m.zpusob);
-    QCOMPARE(dlg.optZkratka[1]->isEnabled(), m.zpusob);
-    QCOMPARE(dlg.optZkratka[1]->isChecked(), m.zkratka);
-}
+    QCOMPARE(chkZvuk(dlg)->isChecked(), m.zvuk);
+    QCOMPARE(optZpusob(dlg, 1)->isChecked(), m.zpusob);
+    QCOMPARE(optZpusob(dlg, 0)->isChecked(), !m.zpusob);
+    QCOMPARE(fraZkratka(dlg)->isEnabled(), m.zpusob);
+    QCOMPARE(optZkratka(dlg, 0)->isEnabled(), m.zpusob);
+    QCOMPARE(optZkratka(dlg, 1)->isEnabled(), m.zpusob);
+    QCOMPARE(optZkratka(dlg, 1)->isChecked(), m.zkratka);
 
-using testing::closeAsUser;
+    // What the rest of the program reads is what the controls show.
+    const MethodChoice c = dlg.choice();
+    QCOMPARE(c.timeLimit, m.cas);
+    QCOMPARE(c.recognise, !m.zpusob);
+    QCOMPARE(c.sound, m.zvuk);
+    QCOMPARE(c.abbreviated, m.zkratka);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(limitOf(c, i), m.limits[i].toInt());
+}
 
 enum Way { StornoButton, EscKey, CloseBox };
 
@@ -93,15 +127,16 @@ private slots:
         frmZpusob dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Nastavení způsobu testování"));
         verifyShows(dlg, initialMethod);
-        QCOMPARE(dlg.lblSekundy[0]->text(), QStringLiteral("sekund"));
-        QCOMPARE(dlg.lblSekundy[1]->text(), QStringLiteral("sekunda"));
-        QCOMPARE(dlg.lblSekundy[2]->text(), QStringLiteral("sekundy"));
-        QVERIFY(!dlg.txtLimit[1]->isReadOnly());
-        QCOMPARE(dlg.SavedCas, false);
-        QCOMPARE(dlg.SavedZpusob, false);
-        QCOMPARE(dlg.SavedLimit, (std::array<std::int16_t, 3>{5, 1, 2}));
-        QCOMPARE(dlg.SavedZvuk, false);
-        QCOMPARE(dlg.SavedZkratka, true);
+        QCOMPARE(lblSekundy(dlg, 0)->text(), QStringLiteral("sekund"));
+        QCOMPARE(lblSekundy(dlg, 1)->text(), QStringLiteral("sekunda"));
+        QCOMPARE(lblSekundy(dlg, 2)->text(), QStringLiteral("sekundy"));
+        QVERIFY(!txtLimit(dlg, 1)->isReadOnly());
+
+        // Until the first Pokračovat, Storno comes back to the initial state.
+        dlg.show();
+        choose(dlg, otherMethod);
+        button(dlg, "cmdStorno")->click();
+        verifyShows(dlg, initialMethod);
     }
 
     void unitLabel_data()
@@ -132,9 +167,9 @@ private slots:
         QFETCH(bool, kept);
         QCOMPARE(secondsWord(parseLimitNumber(text).value()), word);
         frmZpusob dlg;
-        dlg.txtLimit[2]->setText(text);
-        QCOMPARE(dlg.txtLimit[2]->text(), kept ? text : QString());
-        QCOMPARE(dlg.lblSekundy[2]->text(), word);
+        txtLimit(dlg, 2)->setText(text);
+        QCOMPARE(txtLimit(dlg, 2)->text(), kept ? text : QString());
+        QCOMPARE(lblSekundy(dlg, 2)->text(), word);
     }
 
     void numbers_data()
@@ -231,7 +266,7 @@ private slots:
         for (const int entry : {SetText, Paste, Typing}) {
             frmZpusob dlg;
             dlg.show();
-            QLineEdit *box = dlg.txtLimit[2];
+            QLineEdit *box = txtLimit(dlg, 2);
             box->selectAll();
             switch (entry) {
             case SetText: box->setText(text); break;
@@ -246,12 +281,17 @@ private slots:
             const std::optional<double> held = parseLimitNumber(box->text());
             QVERIFY2(box->text().isEmpty() || (held && *held >= 0 && *held <= 600),
                      qPrintable(box->text()));
-            QVERIFY(isWord(dlg.lblSekundy[2]->text()));
+            QVERIFY(isWord(lblSekundy(dlg, 2)->text()));
 
-            dlg.cmdOK->click();
-            QVERIFY(dlg.SavedLimit[2] >= 1 && dlg.SavedLimit[2] <= 600);
-            QVERIFY(dlg.limitValue(2) >= 1 && dlg.limitValue(2) <= 600);
-            QVERIFY(isWord(dlg.lblSekundy[2]->text()));
+            button(dlg, "cmdOK")->click();
+            const int confirmed = dlg.choice().pauseAfterWrong;
+            QVERIFY(confirmed >= 1 && confirmed <= 600);
+            QVERIFY(isWord(lblSekundy(dlg, 2)->text()));
+            // Storno brings back the confirmed number, not whatever the box held.
+            dlg.show();
+            box->setText(QStringLiteral("7"));
+            button(dlg, "cmdStorno")->click();
+            QCOMPARE(box->text(), QString::number(confirmed));
         }
     }
 
@@ -275,16 +315,20 @@ private slots:
         QFETCH(int, saved);
         frmZpusob dlg;
         dlg.show();
-        for (QLineEdit *box : dlg.txtLimit)
-            box->setText(text);
-        dlg.cmdOK->click();
+        for (int i = 0; i < 3; ++i)
+            txtLimit(dlg, i)->setText(text);
+        button(dlg, "cmdOK")->click();
         QVERIFY(!dlg.isVisible());
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(dlg.txtLimit[i]->text(), confirmedText);
-            QCOMPARE(int(dlg.SavedLimit[i]), saved);
-            QCOMPARE(dlg.limitValue(i), saved);
-            QCOMPARE(dlg.lblSekundy[i]->text(), secondsWord(parseLimitNumber(confirmedText).value()));
+            QCOMPARE(txtLimit(dlg, i)->text(), confirmedText);
+            QCOMPARE(limitOf(dlg.choice(), i), saved);
+            QCOMPARE(lblSekundy(dlg, i)->text(), secondsWord(parseLimitNumber(confirmedText).value()));
         }
+        // The confirmed value is the whole number: Storno writes it back as such.
+        dlg.show();
+        button(dlg, "cmdStorno")->click();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(txtLimit(dlg, i)->text(), QString::number(saved));
     }
 
     void timeLimitOptionLocksTheBox()
@@ -292,8 +336,8 @@ private slots:
         frmZpusob dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QLineEdit *box = dlg.txtLimit[0];
-        QTest::mouseClick(dlg.optCas[1], Qt::LeftButton);
+        QLineEdit *box = txtLimit(dlg, 0);
+        QTest::mouseClick(optCas(dlg, 1), Qt::LeftButton);
         QVERIFY(!box->isReadOnly());
         QCOMPARE(box->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
         QVERIFY(box->hasFocus());
@@ -301,7 +345,7 @@ private slots:
         QTest::keyClicks(box, "8");
         QCOMPARE(box->text(), QStringLiteral("8"));
 
-        QTest::mouseClick(dlg.optCas[0], Qt::LeftButton);
+        QTest::mouseClick(optCas(dlg, 0), Qt::LeftButton);
         QVERIFY(box->isReadOnly());
         QCOMPARE(box->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
         QCOMPARE(box->text(), QStringLiteral("8"));
@@ -313,14 +357,14 @@ private slots:
     {
         frmZpusob dlg;
         dlg.show();
-        dlg.optZpusob[1]->click();
-        QVERIFY(dlg.fraZkratka->isEnabled());
-        QVERIFY(dlg.optZkratka[0]->isEnabled() && dlg.optZkratka[1]->isEnabled());
-        dlg.optZkratka[0]->click();
-        dlg.optZpusob[0]->click();
-        QVERIFY(!dlg.fraZkratka->isEnabled());
-        QVERIFY(!dlg.optZkratka[0]->isEnabled() && !dlg.optZkratka[1]->isEnabled());
-        QVERIFY(dlg.optZkratka[0]->isChecked());
+        optZpusob(dlg, 1)->click();
+        QVERIFY(fraZkratka(dlg)->isEnabled());
+        QVERIFY(optZkratka(dlg, 0)->isEnabled() && optZkratka(dlg, 1)->isEnabled());
+        optZkratka(dlg, 0)->click();
+        optZpusob(dlg, 0)->click();
+        QVERIFY(!fraZkratka(dlg)->isEnabled());
+        QVERIFY(!optZkratka(dlg, 0)->isEnabled() && !optZkratka(dlg, 1)->isEnabled());
+        QVERIFY(optZkratka(dlg, 0)->isChecked());
     }
 
     void focusSelectsWholeText_data()
@@ -336,9 +380,9 @@ private slots:
         frmZpusob dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        QLineEdit *box = dlg.txtLimit[1];
+        QLineEdit *box = txtLimit(dlg, 1);
         box->setText(QStringLiteral("123"));
-        dlg.cmdOK->setFocus();
+        button(dlg, "cmdOK")->setFocus();
         switch (how) {
         case 0: box->setFocus(Qt::TabFocusReason); break;
         case 1: QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 9)); break;
@@ -369,14 +413,14 @@ private slots:
         const Method &changed = confirmOther ? initialMethod : otherMethod;
         dlg.show();
         choose(dlg, confirmed);
-        dlg.cmdOK->click();
+        button(dlg, "cmdOK")->click();
         verifyShows(dlg, confirmed);
 
         dlg.show();
         choose(dlg, changed);
-        dlg.txtLimit[1]->setText(QStringLiteral("abc")); // an emptied box comes back too
+        txtLimit(dlg, 1)->setText(QStringLiteral("abc")); // an emptied box comes back too
         switch (way) {
-        case StornoButton: dlg.cmdStorno->click(); break;
+        case StornoButton: button(dlg, "cmdStorno")->click(); break;
         case EscKey: QTest::keyClick(&dlg, Qt::Key_Escape); break;
         case CloseBox: QVERIFY(!closeAsUser(dlg)); break;
         }
@@ -391,8 +435,11 @@ private slots:
         choose(dlg, otherMethod);
         QTest::keyClick(&dlg, Qt::Key_Return);
         QVERIFY(!dlg.isVisible());
-        QVERIFY(dlg.SavedCas && dlg.SavedZpusob && dlg.SavedZvuk && !dlg.SavedZkratka);
-        QCOMPARE(dlg.SavedLimit, (std::array<std::int16_t, 3>{7, 3, 22}));
+        // Confirmed: Storno after further changes comes back to it.
+        dlg.show();
+        choose(dlg, initialMethod);
+        button(dlg, "cmdStorno")->click();
+        verifyShows(dlg, otherMethod);
     }
 
     void programCloseIsNotIntercepted()

@@ -2,6 +2,7 @@
 
 // Shared helpers of the tests that drive the real main window.
 
+#include "dialogtestsupport.h"
 #include "window/frmSluchovka.h"
 #include "window/PictureBox.h"
 #include "music/msgbox.h"
@@ -10,29 +11,21 @@
 #include "settings/frmZpusob.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
 
 namespace sluchovka::testing {
-
-// A control of a window by its design name; fails the test at once when there is none, so a
-// renamed control is reported as such instead of crashing the test.
-template <class T>
-T *child(const QObject &window, const QString &name)
-{
-    T *found = window.findChild<T *>(name);
-    if (!found)
-        qFatal("no control named %s", qPrintable(name));
-    return found;
-}
 
 inline QPushButton *button(const QObject &w, const char *name) { return child<QPushButton>(w, QLatin1String(name)); }
 inline QLabel *label(const QObject &w, const char *name) { return child<QLabel>(w, QLatin1String(name)); }
@@ -121,7 +114,7 @@ inline void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int
 inline void chooseMode(frmSluchovka &w, bool construct)
 {
     frmZpusob &z = w.Zpusob();
-    z.optZpusob[construct ? 1 : 0]->click();
+    child<QRadioButton>(z, "optZpusob", construct ? 1 : 0)->click();
     z.cmdOK_Click();
     w.applyZpusob();
 }
@@ -129,8 +122,8 @@ inline void chooseMode(frmSluchovka &w, bool construct)
 inline void chooseTimeLimit(frmSluchovka &w, int seconds)
 {
     frmZpusob &z = w.Zpusob();
-    z.optCas[1]->click();
-    z.txtLimit[0]->setText(QString::number(seconds));
+    child<QRadioButton>(z, "optCas", 1)->click();
+    child<QLineEdit>(z, "txtLimit", 0)->setText(QString::number(seconds));
     z.cmdOK_Click();
     w.applyZpusob();
 }
@@ -139,8 +132,9 @@ inline void chooseTimeLimit(frmSluchovka &w, int seconds)
 inline void setRestriction(frmSluchovka &w, int j, bool on)
 {
     frmNastaveni &n = w.Nastaveni();
-    if (n.chkOmezeni[j]->isChecked() != on)
-        n.chkOmezeni[j]->click();
+    QCheckBox *box = child<QCheckBox>(n, "chkOmezeni", j);
+    if (box->isChecked() != on)
+        box->click();
     n.cmdOK_Click();
     w.applyNastaveni();
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QRadioButton>
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +45,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
     w->waveOutGetNumDevs = [] { return 0; };
     if (construct) {
         frmZpusob &z = w->Zpusob();
-        z.optZpusob[1]->click();
+        testing::child<QRadioButton>(z, "optZpusob", 1)->click();
         z.cmdOK_Click();
         w->applyZpusob();
     }
@@ -58,7 +59,7 @@ inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
     (&w.staffView())->setMidiOutput(std::move(output));
     w.waveOutGetNumDevs = [] { return 1; };
     frmZpusob &z = w.Zpusob();
-    z.chkZvuk->setChecked(true);
+    testing::child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();
     w.applyZpusob();
 }
