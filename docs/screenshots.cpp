@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QRadioButton>
 
 using namespace sluchovka;
 
@@ -58,7 +59,7 @@ int main(int argc, char *argv[])
 
     // Construct mode in the bass clef, answered wrongly.
     frmZpusob &method = w.Zpusob();
-    method.optZpusob[1]->click();
+    method.findChild<QRadioButton *>(QStringLiteral("optZpusob(1)"))->click();
     method.cmdOK_Click();
     w.applyZpusob();
     w.cmdStart_Click();

@@ -266,7 +266,7 @@ void TestAnswering::pauseLengths()
     QFETCH(int, pause);
     auto w = makeWindow();
     frmZpusob &z = w->Zpusob();
-    z.txtLimit[right ? 1 : 2]->setText(QString::number(pause));
+    child<QLineEdit>(z, "txtLimit", right ? 1 : 2)->setText(QString::number(pause));
     z.cmdOK_Click();
     w->applyZpusob();
     w->cmdStart_Click();

@@ -182,9 +182,9 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
     auto w = makeWindow();
     MsgBoxRecorder boxes;
     frmNastaveni &range = w->Nastaveni();
-    range.chkKeys[0]->setChecked(false);
-    range.chkKeys[2]->setChecked(true);
-    range.chkKeys[3]->setChecked(true);
+    child<QCheckBox>(range, "chkKeys", 0)->setChecked(false);
+    child<QCheckBox>(range, "chkKeys", 2)->setChecked(true);
+    child<QCheckBox>(range, "chkKeys", 3)->setChecked(true);
     w->cmdStart_Click();
     w->EndSet(false);
     QVERIFY((&w->staffView())->imgKey[2].Visible);
@@ -192,8 +192,8 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
     QVERIFY(!(&w->staffView())->imgNota[0].Visible && !(&w->staffView())->imgNota[1].Visible);
     QVERIFY(label(*w, "lblZadani")->text().isEmpty() && label(*w, "lblSipka")->text().isEmpty());
 
-    for (auto *box : range.chkKeys)
-        box->setChecked(false);
+    for (int k = 0; k < 4; ++k)
+        child<QCheckBox>(range, "chkKeys", k)->setChecked(false);
     w->cmdStart_Click();
     w->EndSet(false);
     for (const StaffImage &clef : (&w->staffView())->imgKey)
@@ -234,8 +234,8 @@ void TestMainWindow::constructPrompt()
     QFETCH(QString, popis);
     auto w = makeWindow();
     frmZpusob &z = w->Zpusob();
-    z.optZpusob[1]->click();
-    z.optZkratka[abbreviated ? 1 : 0]->click();
+    child<QRadioButton>(z, "optZpusob", 1)->click();
+    child<QRadioButton>(z, "optZkratka", abbreviated ? 1 : 0)->click();
     z.cmdOK_Click();
     w->applyZpusob();
     QVERIFY(!frame(*w, "fraNoty")->isHidden() && !frame(*w, "fraPosuvky")->isHidden());

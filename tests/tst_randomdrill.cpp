@@ -13,8 +13,13 @@
 #include "about/frmHelp.h"
 #include "sound/midioutput.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -94,6 +99,138 @@ struct Snapshot {
 };
 
 bool answered(int stav) { return stav == Spravne || stav == Chybne; }
+
+// The method dialog's controls the drill works with, found once by their names.
+struct MethodControls {
+    std::array<QRadioButton *, 2> optCas{}, optZpusob{}, optZkratka{};
+    std::array<QLineEdit *, 3> txtLimit{};
+    QCheckBox *chkZvuk = nullptr;
+    QGroupBox *fraZkratka = nullptr;
+    QPushButton *cmdOK = nullptr, *cmdStorno = nullptr;
+
+    explicit MethodControls(const frmZpusob &z)
+    {
+        for (int i = 0; i < 2; ++i) {
+            optCas[i] = child<QRadioButton>(z, "optCas", i);
+            optZpusob[i] = child<QRadioButton>(z, "optZpusob", i);
+            optZkratka[i] = child<QRadioButton>(z, "optZkratka", i);
+        }
+        for (int i = 0; i < 3; ++i)
+            txtLimit[i] = child<QLineEdit>(z, "txtLimit", i);
+        chkZvuk = child<QCheckBox>(z, QStringLiteral("chkZvuk"));
+        fraZkratka = child<QGroupBox>(z, QStringLiteral("fraZkratka"));
+        cmdOK = child<QPushButton>(z, QStringLiteral("cmdOK"));
+        cmdStorno = child<QPushButton>(z, QStringLiteral("cmdStorno"));
+    }
+};
+
+struct RangeControls {
+    std::array<QCheckBox *, 10> chkInterval{};
+    std::array<QCheckBox *, 4> chkKeys{}, chkOmezeni{};
+    std::array<QRadioButton *, 3> optSmer{};
+    QPushButton *cmdOK = nullptr, *cmdStorno = nullptr;
+
+    explicit RangeControls(const frmNastaveni &n)
+    {
+        for (int i = 0; i < 10; ++i)
+            chkInterval[i] = child<QCheckBox>(n, "chkInterval", i);
+        for (int k = 0; k < 4; ++k) {
+            chkKeys[k] = child<QCheckBox>(n, "chkKeys", k);
+            chkOmezeni[k] = child<QCheckBox>(n, "chkOmezeni", k);
+        }
+        for (int d = 0; d < 3; ++d)
+            optSmer[d] = child<QRadioButton>(n, "optSmer", d);
+        cmdOK = child<QPushButton>(n, QStringLiteral("cmdOK"));
+        cmdStorno = child<QPushButton>(n, QStringLiteral("cmdStorno"));
+    }
+};
+
+// The seconds in a box the way the program reads them: rounded half to even, 0 for no number.
+int secondsIn(const QLineEdit *box)
+{
+    const std::optional<double> v = parseLimitNumber(box->text());
+    return v ? int(roundHalfEven(*v)) : 0;
+}
+
+// What the method dialog's controls show, read from them here rather than through the dialog.
+MethodChoice shownMethod(const MethodControls &c)
+{
+    MethodChoice m;
+    m.recognise = c.optZpusob[0]->isChecked();
+    m.timeLimit = c.optCas[1]->isChecked();
+    m.limitSeconds = secondsIn(c.txtLimit[0]);
+    m.pauseAfterRight = secondsIn(c.txtLimit[1]);
+    m.pauseAfterWrong = secondsIn(c.txtLimit[2]);
+    m.sound = c.chkZvuk->isChecked();
+    m.abbreviated = c.optZkratka[1]->isChecked();
+    return m;
+}
+
+RangeChoice shownRange(const RangeControls &c)
+{
+    RangeChoice r;
+    for (std::size_t i = 0; i < 10; ++i)
+        r.intervals[i] = c.chkInterval[i]->isChecked();
+    for (std::size_t k = 0; k < 4; ++k)
+        r.keys[k] = c.chkKeys[k]->isChecked();
+    r.ascendingOnly = c.optSmer[1]->isChecked();
+    r.descendingOnly = c.optSmer[2]->isChecked();
+    r.majorScaleOnly = c.chkOmezeni[0]->isChecked();
+    r.noDoubleAccidentals = c.chkOmezeni[1]->isChecked();
+    r.noAccidentals = c.chkOmezeni[2]->isChecked();
+    r.namesOnly = c.chkOmezeni[3]->isChecked();
+    return r;
+}
+
+// The first field in which two method choices differ, or an empty text.
+QString methodDifference(const MethodChoice &a, const MethodChoice &b)
+{
+    const std::pair<const char *, std::pair<int, int>> fields[] = {
+        {"recognise", {a.recognise, b.recognise}},
+        {"time limit", {a.timeLimit, b.timeLimit}},
+        {"txtLimit(0)", {a.limitSeconds, b.limitSeconds}},
+        {"txtLimit(1)", {a.pauseAfterRight, b.pauseAfterRight}},
+        {"txtLimit(2)", {a.pauseAfterWrong, b.pauseAfterWrong}},
+        {"sound", {a.sound, b.sound}},
+        {"abbreviated", {a.abbreviated, b.abbreviated}},
+    };
+    for (const auto &[name, values] : fields)
+        if (values.first != values.second)
+            return QStringLiteral("%1 is %2, not %3").arg(QLatin1String(name)).arg(values.first).arg(values.second);
+    return QString();
+}
+
+bool sameRange(const RangeChoice &a, const RangeChoice &b)
+{
+    return a.intervals == b.intervals && a.keys == b.keys && a.ascendingOnly == b.ascendingOnly &&
+           a.descendingOnly == b.descendingOnly && a.majorScaleOnly == b.majorScaleOnly &&
+           a.noDoubleAccidentals == b.noDoubleAccidentals && a.noAccidentals == b.noAccidentals &&
+           a.namesOnly == b.namesOnly;
+}
+
+// The choices every run starts from.
+MethodChoice initialMethod()
+{
+    MethodChoice m;
+    m.recognise = true;
+    m.timeLimit = false;
+    m.limitSeconds = 5;
+    m.pauseAfterRight = 1;
+    m.pauseAfterWrong = 2;
+    m.sound = false;
+    m.abbreviated = true;
+    return m;
+}
+
+RangeChoice initialRange()
+{
+    RangeChoice r;
+    r.intervals = {false, true, true, true, true, true, true, true, false, false};
+    r.keys = {true, false, false, false};
+    r.majorScaleOnly = true;
+    r.noDoubleAccidentals = true;
+    return r;
+}
 
 // Texts a student might type or paste into a box for seconds.
 const QStringList kLimitTexts = {
@@ -303,7 +440,7 @@ private:
         if (!w().drill().slotInRange() || w().drill().Prodleva != -1)
             return;
         const Ukol &task = w().drill().Ukoly(w().drill().Aktualni);
-        if (w().Zpusob().optZpusob[0]->isChecked()) {
+        if (m_method.recognise) {
             if (chance(0.5)) {
                 note(QStringLiteral("right interval"));
                 w().selectAnswer(AnswerGroup::Interval, w().drill().Reseni.Interval);
@@ -441,22 +578,37 @@ private:
         }
     }
 
+    const MethodControls &methodControls(frmZpusob &z)
+    {
+        if (!m_methodControls)
+            m_methodControls.emplace(z);
+        return *m_methodControls;
+    }
+
+    const RangeControls &rangeControls(frmNastaveni &n)
+    {
+        if (!m_rangeControls)
+            m_rangeControls.emplace(n);
+        return *m_rangeControls;
+    }
+
     void driveZpusob(frmZpusob &z)
     {
         note(QStringLiteral("method dialog opened"));
+        const MethodControls &c = methodControls(z);
         const int actions = pick(8);
         for (int a = 0; a < actions; ++a) {
             switch (pick(6)) {
-            case 0: z.optCas[pick(2)]->click(); break;
-            case 1: z.optZpusob[pick(2)]->click(); break;
-            case 2: z.optZkratka[pick(2)]->click(); break;
-            case 3: z.chkZvuk->click(); break;
+            case 0: c.optCas[pick(2)]->click(); break;
+            case 1: c.optZpusob[pick(2)]->click(); break;
+            case 2: c.optZkratka[pick(2)]->click(); break;
+            case 3: c.chkZvuk->click(); break;
             default: {
                 const int i = pick(3);
                 const QString text = pickOf(kLimitTexts);
                 note(QStringLiteral("  txtLimit(%1) <- \"%2\"").arg(i).arg(text.left(12)));
-                typeInto(z.txtLimit[i], text);
-                const QString now = z.txtLimit[i]->text();
+                typeInto(c.txtLimit[i], text);
+                const QString now = c.txtLimit[i]->text();
                 const std::optional<double> v = parseLimitNumber(now);
                 if (!now.isEmpty() && (!v || *v < 0 || *v > 600))
                     m_fault = QStringLiteral("txtLimit(%1) holds \"%2\"").arg(i).arg(now.left(20));
@@ -464,52 +616,45 @@ private:
             }
             }
         }
-        const bool saved[] = {z.SavedCas, z.SavedZpusob, z.SavedZvuk, z.SavedZkratka};
-        const auto savedLimit = z.SavedLimit;
         // What Pokračovat has to confirm: the controls, with a box below 1 made 1.
-        std::array<int, 3> shown{};
-        for (int i = 0; i < 3; ++i)
-            shown[i] = std::max(1, z.limitValue(i));
-        const bool chosen[] = {z.optCas[1]->isChecked(), z.optZpusob[1]->isChecked(),
-                               z.chkZvuk->isChecked(), z.optZkratka[1]->isChecked()};
+        MethodChoice chosen = shownMethod(c);
+        for (int *seconds : {&chosen.limitSeconds, &chosen.pauseAfterRight, &chosen.pauseAfterWrong})
+            *seconds = std::max(1, *seconds);
 
         const Way way = randomWay();
         note(QStringLiteral("  method dialog: %1").arg(QLatin1String(wayName(way))));
-        if (leave(z, z.cmdOK, z.cmdStorno, way))
+        if (leave(z, c.cmdOK, c.cmdStorno, way))
             m_fault = QStringLiteral("the method dialog accepted the close box");
         const bool confirmed = way == OkButton || way == EnterKey;
-        const bool now[] = {z.SavedCas, z.SavedZpusob, z.SavedZvuk, z.SavedZkratka};
-        for (int k = 0; k < 4; ++k)
-            if (now[k] != (confirmed ? chosen[k] : saved[k]))
-                m_fault = QStringLiteral("method dialog, after %1: confirmed flag %2 wrong")
-                              .arg(QLatin1String(wayName(way))).arg(k);
-        for (int i = 0; i < 3; ++i)
-            if (z.SavedLimit[i] != (confirmed ? shown[i] : savedLimit[i]))
-                m_fault = QStringLiteral("method dialog, after %1: SavedLimit(%2) is %3")
-                              .arg(QLatin1String(wayName(way))).arg(i).arg(z.SavedLimit[i]);
+        if (confirmed)
+            m_method = chosen;
+        if (const QString d = methodDifference(shownMethod(c), m_method); !d.isEmpty())
+            m_fault = QStringLiteral("method dialog, after %1: %2").arg(QLatin1String(wayName(way)), d);
+        // What the dialog hands on is what its controls show.
+        if (const QString d = methodDifference(z.choice(), m_method); !d.isEmpty())
+            m_fault = QStringLiteral("method dialog's choice, after %1: %2").arg(QLatin1String(wayName(way)), d);
         // Short pauses and limits keep the sets moving; long ones are tried now and then.
-        if (confirmed && chance(0.97) && (z.SavedLimit[1] > 3 || z.SavedLimit[2] > 3)) {
-            z.txtLimit[1]->setText(QStringLiteral("1"));
-            z.txtLimit[2]->setText(QStringLiteral("2"));
+        if (confirmed && chance(0.97) && (m_method.pauseAfterRight > 3 || m_method.pauseAfterWrong > 3)) {
+            c.txtLimit[1]->setText(QStringLiteral("1"));
+            c.txtLimit[2]->setText(QStringLiteral("2"));
             z.cmdOK_Click();
+            m_method.pauseAfterRight = 1;
+            m_method.pauseAfterWrong = 2;
         }
     }
 
-    static int firstChecked(const std::array<QCheckBox *, 10> &boxes)
+    static bool anyTicked(const std::array<bool, 10> &flags)
     {
-        for (int i = 0; i < 10; ++i)
-            if (boxes[i]->isChecked())
-                return i;
-        return -1;
+        return std::find(flags.begin(), flags.end(), true) != flags.end();
     }
 
-    QString nastaveniFault(const frmNastaveni &n) const
+    QString nastaveniFault(const RangeControls &c) const
     {
         for (int j = 1; j < 4; ++j)
-            if (n.chkOmezeni[j]->isChecked() && !n.chkOmezeni[j - 1]->isChecked())
+            if (c.chkOmezeni[j]->isChecked() && !c.chkOmezeni[j - 1]->isChecked())
                 return QStringLiteral("restrictions not nested: %1 ticked, %2 clear").arg(j).arg(j - 1);
         int smer = 0;
-        for (auto *o : n.optSmer)
+        for (auto *o : c.optSmer)
             smer += o->isChecked();
         if (smer != 1)
             return QStringLiteral("%1 directions selected").arg(smer);
@@ -519,59 +664,54 @@ private:
     void driveNastaveni(frmNastaveni &n)
     {
         note(QStringLiteral("range dialog opened"));
-        const std::array<bool, 10> savedInterval = n.SavedInterval;
-        const std::array<bool, 4> savedKeys = n.SavedKeys, savedOmezeni = n.SavedOmezeni;
-        const int savedSmer = n.SavedSmer;
+        const RangeControls &c = rangeControls(n);
         for (int attempt = 0;; ++attempt) {
             const int actions = pick(attempt == 0 ? 8 : 4);
             for (int a = 0; a < actions; ++a) {
                 switch (pick(4)) {
-                case 0: n.chkInterval[pick(10)]->click(); break;
-                case 1: n.chkKeys[pick(4)]->click(); break;
-                case 2: n.chkOmezeni[pick(4)]->click(); break;
-                default: n.optSmer[pick(3)]->click(); break;
+                case 0: c.chkInterval[pick(10)]->click(); break;
+                case 1: c.chkKeys[pick(4)]->click(); break;
+                case 2: c.chkOmezeni[pick(4)]->click(); break;
+                default: c.optSmer[pick(3)]->click(); break;
                 }
-                if (const QString f = nastaveniFault(n); !f.isEmpty())
+                if (const QString f = nastaveniFault(c); !f.isEmpty())
                     m_fault = QStringLiteral("range dialog while open: ") + f;
             }
-            std::array<bool, 10> ticked{};
-            std::array<bool, 4> keys{}, omezeni{};
-            for (int i = 0; i < 10; ++i) ticked[i] = n.chkInterval[i]->isChecked();
-            for (int k = 0; k < 4; ++k) keys[k] = n.chkKeys[k]->isChecked();
-            for (int j = 0; j < 4; ++j) omezeni[j] = n.chkOmezeni[j]->isChecked();
-            int smer = 0;
-            while (smer < 3 && !n.optSmer[smer]->isChecked())
-                ++smer;
-            const bool anyKey = std::find(keys.begin(), keys.end(), true) != keys.end();
-            const bool valid = firstChecked(n.chkInterval) >= 0 && anyKey;
+            const RangeChoice ticked = shownRange(c);
+            const bool anyKey = std::find(ticked.keys.begin(), ticked.keys.end(), true) != ticked.keys.end();
+            const bool valid = anyTicked(ticked.intervals) && anyKey;
 
             // After a few refusals the student gives up with Storno.
             const Way way = attempt < 4 ? randomWay() : StornoButton;
             note(QStringLiteral("  range dialog: %1").arg(QLatin1String(wayName(way))));
             const std::size_t boxes = m_boxes.requests.size();
-            if (leave(n, n.cmdOK, n.cmdStorno, way))
+            if (leave(n, c.cmdOK, c.cmdStorno, way))
                 m_fault = QStringLiteral("the range dialog accepted the close box");
 
             if (way == CloseBox && !valid) {
                 // Refused with a message; the dialog stays open with the current ticks.
                 ++m_expectedValidations;
-                const QString expected = firstChecked(n.chkInterval) < 0 ? kNoInterval : kNoClef;
+                const QString expected = anyTicked(ticked.intervals) ? kNoClef : kNoInterval;
                 if (m_boxes.requests.size() != boxes + 1 || m_boxes.requests.back().text != expected ||
                     m_boxes.requests.back().title != QStringLiteral("Nevhodná akce uživatele"))
                     m_fault = QStringLiteral("range dialog close box without a choice: no \"%1\"").arg(expected);
                 if (n.isHidden())
                     m_fault = QStringLiteral("range dialog closed without a valid choice");
+                if (!sameRange(shownRange(c), ticked))
+                    m_fault = QStringLiteral("range dialog changed its ticks when it refused to close");
                 continue;
             }
             const bool confirmed = way == OkButton || way == EnterKey;
-            if (n.Tag != (confirmed ? QStringLiteral("OK") : QStringLiteral("Storno")))
-                m_fault = QStringLiteral("range dialog Tag \"%1\" after %2").arg(n.Tag, QLatin1String(wayName(way)));
-            const bool same = confirmed
-                ? n.SavedInterval == ticked && n.SavedKeys == keys && n.SavedOmezeni == omezeni && n.SavedSmer == smer
-                : n.SavedInterval == savedInterval && n.SavedKeys == savedKeys &&
-                      n.SavedOmezeni == savedOmezeni && n.SavedSmer == savedSmer;
-            if (!same)
-                m_fault = QStringLiteral("range dialog snapshot wrong after %1").arg(QLatin1String(wayName(way)));
+            if (n.tag() != (confirmed ? QStringLiteral("OK") : QStringLiteral("Storno")))
+                m_fault = QStringLiteral("range dialog Tag \"%1\" after %2").arg(n.tag(), QLatin1String(wayName(way)));
+            if (confirmed)
+                m_range = ticked;
+            if (!sameRange(shownRange(c), m_range))
+                m_fault = QStringLiteral("range dialog does not hold its confirmed choice after %1")
+                              .arg(QLatin1String(wayName(way)));
+            if (!sameRange(n.choice(), m_range))
+                m_fault = QStringLiteral("range dialog's choice differs from its controls after %1")
+                              .arg(QLatin1String(wayName(way)));
             return;
         }
     }
@@ -635,7 +775,7 @@ private:
 
         if (m_midi->notes != firstNote) {
             notes += m_midi->notes - firstNote;
-            if (!w().Zpusob().chkZvuk->isChecked())
+            if (!m_method.sound)
                 return QStringLiteral("a note sounded with the sound off");
         }
 
@@ -801,21 +941,21 @@ private:
         if (const QString e = checkDialogsHidden(z, r); !e.isEmpty())
             return e;
 
-        const bool recognise = z.optZpusob[0]->isChecked();
+        const bool recognise = m_method.recognise;
         if (testing::child<QGroupBox>(f, "fraIntervaly")->isHidden() != !recognise || testing::child<QGroupBox>(f, "fraNoty")->isHidden() != recognise ||
-            testing::child<QGroupBox>(f, "fraVelikost")->isHidden() != !(recognise && !r.chkOmezeni[3]->isChecked()) ||
-            testing::child<QGroupBox>(f, "fraPosuvky")->isHidden() != !(!recognise && !r.chkOmezeni[2]->isChecked()))
+            testing::child<QGroupBox>(f, "fraVelikost")->isHidden() != !(recognise && !m_range.namesOnly) ||
+            testing::child<QGroupBox>(f, "fraPosuvky")->isHidden() != !(!recognise && !m_range.noAccidentals))
             return QStringLiteral("the answer frames shown do not follow the mode and restrictions");
-        const bool limited = z.optCas[1]->isChecked();
+        const bool limited = m_method.timeLimit;
         if (testing::child<PictureBox>(f, "picTiming")->isHidden() == limited)
             return QStringLiteral("the time bar is %1 with the limit %2")
                 .arg(limited ? "hidden" : "shown", limited ? "on" : "off");
-        const int limit = z.limitValue(0);
+        const int limit = m_method.limitSeconds;
         if (limited && f.drill().KrokCasu != testing::child<PictureBox>(f, "picTiming")->ScaleHeight() / limit + 1)
             return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.drill().KrokCasu).arg(limit);
-        if (f.drill().ProdlevaSpravne != z.SavedLimit[1] || f.drill().ProdlevaChybne != z.SavedLimit[2])
+        if (f.drill().ProdlevaSpravne != m_method.pauseAfterRight || f.drill().ProdlevaChybne != m_method.pauseAfterWrong)
             return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.drill().ProdlevaSpravne)
-                .arg(f.drill().ProdlevaChybne).arg(z.SavedLimit[1]).arg(z.SavedLimit[2]);
+                .arg(f.drill().ProdlevaChybne).arg(m_method.pauseAfterRight).arg(m_method.pauseAfterWrong);
 
         const bool idleButtons = testing::child<QPushButton>(f, "cmdZpusob")->isEnabled() && testing::child<QPushButton>(f, "cmdRozsah")->isEnabled() && testing::child<QPushButton>(f, "cmdStart")->isEnabled();
         const bool anyFrame = testing::child<QGroupBox>(f, "fraIntervaly")->isEnabled() || testing::child<QGroupBox>(f, "fraVelikost")->isEnabled() ||
@@ -898,24 +1038,24 @@ private:
             return QStringLiteral("a settings dialog is still shown");
         if (w().aboutWindow() && !w().aboutWindow()->isHidden())
             return QStringLiteral("the About dialog is still shown");
-        if (z.optCas[1]->isChecked() != z.SavedCas || z.optCas[0]->isChecked() == z.SavedCas ||
-            z.optZpusob[1]->isChecked() != z.SavedZpusob || z.optZpusob[0]->isChecked() == z.SavedZpusob ||
-            z.chkZvuk->isChecked() != z.SavedZvuk || z.optZkratka[1]->isChecked() != z.SavedZkratka ||
-            z.txtLimit[0]->isReadOnly() == z.SavedCas || z.fraZkratka->isEnabled() != z.SavedZpusob)
-            return QStringLiteral("the hidden method dialog does not show its confirmed choice");
+        // The controls show what was confirmed.
+        const MethodControls &zc = methodControls(z);
+        const MethodChoice method = shownMethod(zc);
+        if (const QString d = methodDifference(method, m_method); !d.isEmpty())
+            return QStringLiteral("the hidden method dialog does not show its confirmed choice: ") + d;
+        if (zc.optCas[0]->isChecked() == method.timeLimit || zc.optZpusob[1]->isChecked() == method.recognise ||
+            zc.optZkratka[0]->isChecked() == method.abbreviated ||
+            zc.txtLimit[0]->isReadOnly() == method.timeLimit || zc.fraZkratka->isEnabled() == method.recognise)
+            return QStringLiteral("the hidden method dialog's options, limit lock or label frame disagree");
         for (int i = 0; i < 3; ++i)
-            if (z.limitValue(i) != z.SavedLimit[i] || z.SavedLimit[i] < 1 || z.SavedLimit[i] > 600)
-                return QStringLiteral("txtLimit(%1) \"%2\" with SavedLimit %3").arg(i)
-                    .arg(z.txtLimit[i]->text().left(20)).arg(z.SavedLimit[i]);
-        for (int i = 0; i < 10; ++i)
-            if (r.chkInterval[i]->isChecked() != r.SavedInterval[i])
-                return QStringLiteral("the hidden range dialog does not show its confirmed intervals");
-        for (int k = 0; k < 4; ++k)
-            if (r.chkKeys[k]->isChecked() != r.SavedKeys[k] || r.chkOmezeni[k]->isChecked() != r.SavedOmezeni[k])
-                return QStringLiteral("the hidden range dialog does not show its confirmed clefs or restrictions");
-        if (r.SavedSmer < 0 || r.SavedSmer > 2 || !r.optSmer[r.SavedSmer]->isChecked())
-            return QStringLiteral("the hidden range dialog does not show its confirmed direction");
-        return nastaveniFault(r);
+            if (const int v = secondsIn(zc.txtLimit[i]); v < 1 || v > 600)
+                return QStringLiteral("txtLimit(%1) \"%2\" holds no confirmed number").arg(i)
+                    .arg(zc.txtLimit[i]->text().left(20));
+        const RangeControls &rc = rangeControls(r);
+        const RangeChoice range = shownRange(rc);
+        if (!sameRange(range, m_range))
+            return QStringLiteral("the hidden range dialog does not show its confirmed choice");
+        return nastaveniFault(rc);
     }
 
     // Closing the main window ends the timer, frees the set and puts every other window away.
@@ -938,6 +1078,12 @@ private:
     MsgBoxRecorder m_boxes;
     std::unique_ptr<frmSluchovka> m_window;
     std::shared_ptr<MidiLog> m_midi;
+    // The dialogs live as long as the window; their controls are looked up once.
+    std::optional<MethodControls> m_methodControls;
+    std::optional<RangeControls> m_rangeControls;
+    // The choices confirmed so far, as the drill saw them confirmed.
+    MethodChoice m_method = initialMethod();
+    RangeChoice m_range = initialRange();
     std::deque<QString> m_log;
     QString m_fault;
     int m_step = 0;
