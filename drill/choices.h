@@ -34,7 +34,7 @@ struct MethodChoice {
     int pauseAfterRight = 1;    // box 1
     int pauseAfterWrong = 2;    // box 2
     bool sound = false;         // chkZvuk
-    bool abbreviated = false;   // optZkratka(1): "v.3" instead of "velká tercie"
+    bool abbreviated = true;    // optZkratka(1): "v.3" instead of "velká tercie"
 };
 
 } // namespace sluchovka

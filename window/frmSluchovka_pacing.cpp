@@ -95,7 +95,7 @@ void frmSluchovka::cmdRozsah_Click()
 
 void frmSluchovka::applyNastaveni()
 {
-    if (Nastaveni().Tag != QStringLiteral("OK"))
+    if (Nastaveni().tag() != QStringLiteral("OK"))
         return;
     const RangeChoice allowed = range();
     const bool recognise = recognising();
