@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
   libbenchmark-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-noto-core
   appstream desktop-file-utils
   clang-14 libclang-rt-14-dev
 )

@@ -4,37 +4,16 @@
 
 #include "music/msgbox.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPaintEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cstdlib>
 
-// The pictures are compiled into the static library; nothing references them by symbol, so the
-// linker would drop their registration without this explicit call.
-static void initStaffResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(staff);
-        return true;
-    }();
-    (void)done;
-}
-
 namespace sluchovka {
 
 namespace {
-
-enum PictureIndex { Staff, Treble, CClef, Bass, Head, Ledger, Sharp, DblSharp, Flat, Natural };
-
-// Indexed by PictureIndex; "dblflat" is only for the main window's buttons.
-constexpr std::array<const char *, 10> kPictureNames{
-    "staff", "treble", "cclef", "bass", "head", "ledger", "sharp", "dblsharp", "flat", "natural"};
 
 const QString kMark = QStringLiteral("z");
 
@@ -54,46 +33,21 @@ constexpr std::array<ClefPlace, 4> kClefs{{
     {24, 1, 2, -10}, // tenor
 }};
 
-QPixmap loadPicture(const QString &name, bool doubled)
-{
-    initStaffResources();
-    QPixmap picture(QStringLiteral(":/staff/images/%1%2.png").arg(name, doubled ? "@2x" : ""));
-    if (doubled)
-        picture.setDevicePixelRatio(2);
-    return picture;
-}
-
 void mark(StaffImage &image) { image.Tag = kMark; }
 
 } // namespace
 
-QPixmap staffPicture(const QString &name, qreal devicePixelRatio)
-{
-    const bool known = name == QLatin1String("dblflat")
-        || std::any_of(kPictureNames.begin(), kPictureNames.end(),
-                       [&](const char *n) { return name == QLatin1String(n); });
-    if (!known)
-        return {};
-    if (devicePixelRatio <= 0)
-        devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    return loadPicture(name, devicePixelRatio > 1);
-}
-
 WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
 {
-    for (std::size_t k = 0; k < kPictureNames.size(); ++k) {
-        const QString name = QLatin1String(kPictureNames[k]);
-        m_pictures[k] = {name, loadPicture(name, false), {}, false};
-    }
-
-    auto setUp = [this](StaffImage &image, const QString &name, PictureIndex picture) {
+    auto setUp = [](StaffImage &image, const QString &name, StaffPicture picture) {
         image.name = name;
-        image.picture = &m_pictures[picture].normal;
-        image.Width = image.picture->width();
-        image.Height = image.picture->height();
+        image.picture = picture;
+        const QSize size = pictureSize(picture);
+        image.Width = size.width();
+        image.Height = size.height();
     };
     // The extra instances of an image copy the picture and size of instance 0.
-    auto setUpAll = [&setUp](auto &images, const char *name, PictureIndex picture) {
+    auto setUpAll = [&setUp](auto &images, const char *name, StaffPicture picture) {
         setUp(images[0], QStringLiteral("%1(0)").arg(QLatin1String(name)), picture);
         for (std::size_t i = 1; i < images.size(); ++i) {
             images[i] = images[0];
@@ -101,17 +55,17 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
         }
     };
 
-    setUp(imgOsnova, QStringLiteral("imgOsnova"), Staff);
+    setUp(imgOsnova, QStringLiteral("imgOsnova"), StaffPicture::Staff);
     imgOsnova.Visible = true;
-    setUp(imgKey[0], QStringLiteral("imgKey(0)"), Treble);
-    setUp(imgKey[1], QStringLiteral("imgKey(1)"), CClef);
-    setUp(imgKey[2], QStringLiteral("imgKey(2)"), Bass);
-    setUpAll(imgNota, "imgNota", Head);
-    setUpAll(imgLinka, "imgLinka", Ledger);
-    setUpAll(imgSharp, "imgSharp", Sharp);
-    setUpAll(imgDblSharp, "imgDblSharp", DblSharp);
-    setUpAll(imgBe, "imgBe", Flat);
-    setUpAll(imgOdrazka, "imgOdrazka", Natural);
+    setUp(imgKey[0], QStringLiteral("imgKey(0)"), StaffPicture::Treble);
+    setUp(imgKey[1], QStringLiteral("imgKey(1)"), StaffPicture::CClef);
+    setUp(imgKey[2], QStringLiteral("imgKey(2)"), StaffPicture::Bass);
+    setUpAll(imgNota, "imgNota", StaffPicture::Head);
+    setUpAll(imgLinka, "imgLinka", StaffPicture::Ledger);
+    setUpAll(imgSharp, "imgSharp", StaffPicture::Sharp);
+    setUpAll(imgDblSharp, "imgDblSharp", StaffPicture::DoubleSharp);
+    setUpAll(imgBe, "imgBe", StaffPicture::Flat);
+    setUpAll(imgOdrazka, "imgOdrazka", StaffPicture::Natural);
 
     Symboly = {&imgSharp[0], &imgDblSharp[0], &imgOdrazka[0], &imgSharp[1], &imgDblSharp[1],
                &imgOdrazka[1], &imgKey[0],    &imgKey[1],     &imgKey[2],   &imgBe[0],
@@ -383,35 +337,16 @@ void WriteNoty::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-const QPixmap &WriteNoty::pictureFor(const StaffImage &image, qreal devicePixelRatio) const
-{
-    for (const Picture &picture : m_pictures) {
-        if (image.picture != &picture.normal)
-            continue;
-        if (devicePixelRatio <= 1)
-            return picture.normal;
-        if (!picture.doubledRead) {
-            picture.doubled = loadPicture(picture.name, true);
-            picture.doubledRead = true;
-        }
-        return picture.doubled.isNull() ? picture.normal : picture.doubled;
-    }
-    return *image.picture;
-}
-
 void WriteNoty::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_backColor);
 
-    // The painter's device, not the widget, decides the resolution: grabs and renders into
-    // images of another ratio get their own pictures.
-    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const qreal ratio = (target ? target : painter.device())->devicePixelRatioF();
+    // Glyphs are outlines and rules snap to the painter's device, so grabs and renders into images
+    // of another pixel ratio are drawn at their own resolution.
     auto draw = [&](const StaffImage &image) {
-        if (image.Visible && image.picture)
-            painter.drawPixmap(QRect(image.Left, image.Top, image.Width, image.Height),
-                               pictureFor(image, ratio));
+        if (image.Visible)
+            paintPicture(painter, image.picture, QPoint(image.Left, image.Top));
     };
     draw(imgOsnova);
     for (const StaffImage *symbol : Symboly)

@@ -2,9 +2,9 @@
 
 #include "music/clsNota.h"
 #include "sound/midioutput.h"
+#include "staff/engraving.h"
 
 #include <QColor>
-#include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -20,7 +20,7 @@ namespace sluchovka {
 // mark of the current drawing. The staff view paints all of them itself.
 struct StaffImage {
     QString name;            // e.g. "imgSharp(1)", for messages and tests
-    const QPixmap *picture = nullptr;
+    StaffPicture picture = StaffPicture::None;
     int Left = 0;
     int Top = 0;
     int Width = 0;
@@ -29,8 +29,8 @@ struct StaffImage {
     QString Tag;
 };
 
-// The staff view: a five-line staff with one clef and up to two notes drawn from small two-colour
-// pictures, one printed line of text above them, and the two notes sounded one after the other.
+// The staff view: a five-line staff with one clef and up to two notes drawn from the glyphs of a
+// music font, one printed line of text above them, and the two notes sounded one after the other.
 class WriteNoty : public QWidget {
     Q_OBJECT
 public:
@@ -96,33 +96,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // A picture at both resolutions; the painter picks the one matching its device.
-    // The double-size picture is read on the first paint that needs it: most screens never do.
-    struct Picture {
-        QString name;
-        QPixmap normal;
-        mutable QPixmap doubled;
-        mutable bool doubledRead = false;
-    };
-
     void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
     void send(std::int32_t message);
     void relayout();
     void refuse(const QString &text);
-    const QPixmap &pictureFor(const StaffImage &image, qreal devicePixelRatio) const;
-
-    std::array<Picture, 10> m_pictures;
     QColor m_backColor;
     std::vector<PrintedLine> m_printed;
     std::unique_ptr<MidiOutput> m_output;
     std::unique_ptr<MidiOutput> m_nextOutput; // set while open, used from the next MidiOpen
 };
-
-// One of the staff's pictures by name ("staff", "treble", "cclef", "bass", "head", "ledger",
-// "sharp", "dblsharp", "flat", "dblflat", "natural"), at the resolution of devicePixelRatio (the
-// application's when 0): the double-size picture with its device pixel ratio 2 above ratio 1, so
-// it stays crisp on high-density screens. A null pixmap for an unknown name.
-QPixmap staffPicture(const QString &name, qreal devicePixelRatio = 0);
 
 // The note-on short message of a key: 0x91, key, velocity 100.
 constexpr std::int32_t noteOnMessage(std::uint8_t midiTon)

@@ -213,7 +213,7 @@ void TestApplying::nextSetUsesTheNewChoice()
 void TestApplying::helpCardIsModelessWithTheWindowIcon()
 {
     auto w = makeWindow();
-    w->setWindowIcon(QIcon(staffPicture(QStringLiteral("treble"))));
+    w->setWindowIcon(accidentalIcon(1));
     child<QAction>(*w, "mnuShortKey")->trigger();
     frmHelp *help = w->helpWindow();
     QVERIFY(help);

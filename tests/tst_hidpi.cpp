@@ -1,6 +1,6 @@
 // The program at a scale factor of 2, as on a high-density screen: the window keeps the layout it
-// has at scale 1, every picture of the staff comes from its double-size file pixel for pixel
-// (crisp, not a blurred enlargement), and the window icon has enough pixels for the ratio.
+// has at scale 1, the staff is drawn at the device's resolution (crisp, not a blurred
+// enlargement), and the window icon has enough pixels for the ratio.
 
 #include "drilltestsupport.h"
 #include "staff/WriteNoty.h"
@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QtTest>
 
@@ -37,42 +36,18 @@ QStringList windowGeometry(frmSluchovka &w)
     return out;
 }
 
-// The picture file behind a staff image, found by comparing it with the single-size pictures.
-QString pictureName(const StaffImage &image)
+// The staff as it must look in device pixels at ratio 2: the view drawn on its own into an image of
+// that ratio. With `enlarged`, its picture at ratio 1 blown up smoothly instead, which is what a
+// view ignoring the ratio would leave on the screen.
+QImage expectedStaff(WriteNoty &view, bool enlarged = false)
 {
-    static const char *const names[] = {"staff", "treble", "cclef", "bass", "head", "ledger",
-                                        "sharp", "dblsharp", "flat", "natural"};
-    const QImage shown = image.picture->toImage().convertToFormat(QImage::Format_ARGB32);
-    for (const char *name : names) {
-        const QString n = QString::fromLatin1(name);
-        if (staffPicture(n, 1).toImage().convertToFormat(QImage::Format_ARGB32) == shown)
-            return n;
-    }
-    return {};
-}
-
-// The staff as it must look in device pixels at ratio 2: the back colour and, in drawing order,
-// each shown picture at twice its place. With `enlarged`, the single-size pictures are blown up
-// smoothly instead, which is what a view ignoring the ratio would leave on the screen.
-QImage expectedStaff(const WriteNoty &view, bool enlarged = false)
-{
-    QImage image(view.size() * 2, QImage::Format_ARGB32);
-    image.fill(view.BackColor());
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, enlarged);
-    auto draw = [&](const StaffImage &shown) {
-        if (!shown.Visible || !shown.picture)
-            return;
-        const QString name = pictureName(shown);
-        QVERIFY2(!name.isEmpty(), qPrintable(shown.name));
-        painter.drawPixmap(QRect(shown.Left * 2, shown.Top * 2, shown.Width * 2, shown.Height * 2),
-                           staffPicture(name, enlarged ? 1 : 2));
-    };
-    draw(view.imgOsnova);
-    for (const StaffImage *symbol : view.Symboly)
-        draw(*symbol);
-    for (const StaffImage &head : view.imgNota)
-        draw(head);
+    const qreal ratio = enlarged ? 1 : 2;
+    QImage image(view.size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    view.render(&image);
+    if (enlarged)
+        image = image.scaled(view.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(1);
     return image;
 }
 
@@ -90,8 +65,8 @@ class TestHiDpi : public QObject {
 private slots:
     void initTestCase();
     void windowKeepsItsLayout();
-    void staffPicturesAreTheDoubleSizeFiles_data();
-    void staffPicturesAreTheDoubleSizeFiles();
+    void staffIsDrawnAtDeviceResolution_data();
+    void staffIsDrawnAtDeviceResolution();
     void windowIconIsSharp();
 };
 
@@ -125,7 +100,7 @@ void TestHiDpi::windowKeepsItsLayout()
     QCOMPARE(windowGeometry(*w), atScaleOne);
 }
 
-void TestHiDpi::staffPicturesAreTheDoubleSizeFiles_data()
+void TestHiDpi::staffIsDrawnAtDeviceResolution_data()
 {
     QTest::addColumn<int>("clef");
     QTest::addColumn<int>("abs1");
@@ -141,7 +116,7 @@ void TestHiDpi::staffPicturesAreTheDoubleSizeFiles_data()
     QTest::newRow("tenor, sharp") << 3 << 22 << 1 << 32 << 0;
 }
 
-void TestHiDpi::staffPicturesAreTheDoubleSizeFiles()
+void TestHiDpi::staffIsDrawnAtDeviceResolution()
 {
     QFETCH(int, clef);
     QFETCH(int, abs1);
@@ -156,15 +131,13 @@ void TestHiDpi::staffPicturesAreTheDoubleSizeFiles()
     w->cmdStart_Click();
     setTask(*w, clef, abs1, pos1, abs2, pos2);
     QVERIFY2(boxes.requests.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
-    const WriteNoty &view = *(&w->staffView());
+    WriteNoty &view = w->staffView();
     QVERIFY(view.printedLines().empty()); // the comparison covers pictures only
     QVERIFY(std::any_of(view.imgKey.begin(), view.imgKey.end(),
                         [](const StaffImage &key) { return key.Visible; }));
 
     const QImage expected = expectedStaff(view);
-    if (QTest::currentTestFailed())
-        return;
-    // A smooth enlargement of the single-size pictures would not pass for the real thing.
+    // A smooth enlargement of the staff drawn at scale 1 would not pass for the real thing.
     QVERIFY(expectedStaff(view, true) != expected);
 
     // The staff on its own and as a part of the whole window's picture.

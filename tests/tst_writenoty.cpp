@@ -1,6 +1,6 @@
 // The staff view's layout and drawing: where the staff, clefs, heads, ledger lines, accidentals
-// and naturals go, what a refused note leaves behind, the printed line and the background, and
-// the pictures themselves (sizes, two colours, the rows that must meet the staff lines).
+// and naturals go, what a refused note leaves behind, the printed line and the background. How the
+// pictures themselves look is in tst_staffdrawing.
 
 #include "music/msgbox.h"
 #include "staff/WriteNoty.h"
@@ -8,11 +8,9 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QtTest>
 
 #include <memory>
-#include <queue>
 
 using namespace sluchovka;
 
@@ -116,97 +114,6 @@ private:
     MsgBoxHandler m_previous;
 };
 
-bool hasInk(QRgb pixel) { return qAlpha(pixel) != 0; }
-
-// Rows where the picture has ink.
-struct InkRows {
-    int first = -1;
-    int last = -1;
-};
-
-InkRows inkRows(const QImage &image, int x0 = 0, int x1 = -1)
-{
-    if (x1 < 0)
-        x1 = image.width() - 1;
-    InkRows rows;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            if (hasInk(image.pixel(x, y))) {
-                if (rows.first < 0)
-                    rows.first = y;
-                rows.last = y;
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-// Rows of the transparent pixels that ink encloses (the inside of a sharp or a natural).
-InkRows holeRows(const QImage &image)
-{
-    const int w = image.width(), h = image.height();
-    QVector<bool> outside(w * h, false);
-    std::queue<QPoint> queue;
-    auto reach = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h || outside[y * w + x] || hasInk(image.pixel(x, y)))
-            return;
-        outside[y * w + x] = true;
-        queue.push(QPoint(x, y));
-    };
-    for (int x = 0; x < w; ++x) {
-        reach(x, 0);
-        reach(x, h - 1);
-    }
-    for (int y = 0; y < h; ++y) {
-        reach(0, y);
-        reach(w - 1, y);
-    }
-    while (!queue.empty()) {
-        const QPoint p = queue.front();
-        queue.pop();
-        reach(p.x() + 1, p.y());
-        reach(p.x() - 1, p.y());
-        reach(p.x(), p.y() + 1);
-        reach(p.x(), p.y() - 1);
-    }
-    InkRows rows;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (!outside[y * w + x] && !hasInk(image.pixel(x, y))) {
-                if (rows.first < 0)
-                    rows.first = y;
-                rows.last = y;
-            }
-    return rows;
-}
-
-// The middle of the gap between the two runs of ink in the rightmost inked column (the F clef's
-// dots).
-double dotsMiddle(const QImage &image)
-{
-    int column = image.width() - 1;
-    while (column > 0 && inkRows(image, column, column).first < 0)
-        --column;
-    QList<double> centres;
-    int runStart = -1;
-    for (int y = 0; y <= image.height(); ++y) {
-        const bool ink = y < image.height() && hasInk(image.pixel(column, y));
-        if (ink && runStart < 0)
-            runStart = y;
-        if (!ink && runStart >= 0) {
-            centres << (runStart + y - 1) / 2.0;
-            runStart = -1;
-        }
-    }
-    return centres.size() == 2 ? (centres[0] + centres[1]) / 2 : -100;
-}
-
-QImage pictureImage(const QString &name, int scale)
-{
-    return staffPicture(name, scale).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
 QImage render(WriteNoty &view, qreal ratio = 1)
 {
     QImage image(QSize(view.width(), view.height()) * ratio, QImage::Format_ARGB32);
@@ -243,12 +150,6 @@ class TestWriteNoty : public QObject {
     Q_OBJECT
 
 private slots:
-    void pictureSizes_data();
-    void pictureSizes();
-    void pictureAnchors_data();
-    void pictureAnchors();
-    void staffLines();
-    void doubleResolutionIsPainted();
 
     void startUp();
     void resize_data();
@@ -287,131 +188,6 @@ void TestWriteNoty::drawingBeforeFirstShow()
     QCOMPARE(view.OsnovaY, 79);
     QCOMPARE(view.imgNota[0].Top, 79 - 5);
     QCOMPARE(view.imgKey[0].Top, 79 - 18);
-}
-
-void TestWriteNoty::pictureSizes_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("staff") << "staff" << QSize(214, 41);
-    QTest::newRow("treble") << "treble" << QSize(29, 76);
-    QTest::newRow("cclef") << "cclef" << QSize(28, 41);
-    QTest::newRow("bass") << "bass" << QSize(30, 34);
-    QTest::newRow("head") << "head" << QSize(18, 11);
-    QTest::newRow("ledger") << "ledger" << QSize(24, 1);
-    QTest::newRow("sharp") << "sharp" << QSize(9, 28);
-    QTest::newRow("dblsharp") << "dblsharp" << QSize(11, 10);
-    QTest::newRow("flat") << "flat" << QSize(10, 24);
-    QTest::newRow("dblflat") << "dblflat" << QSize(23, 24);
-    QTest::newRow("natural") << "natural" << QSize(8, 31);
-}
-
-void TestWriteNoty::pictureSizes()
-{
-    QFETCH(QString, name);
-    QFETCH(QSize, size);
-    for (int scale : {1, 2}) {
-        const QPixmap picture = staffPicture(name, scale);
-        QCOMPARE(picture.size(), size * scale);
-        QCOMPARE(picture.devicePixelRatio(), qreal(scale));
-        QCOMPARE(picture.deviceIndependentSize().toSize(), size);
-        // Two colours: opaque black ink on full transparency.
-        const QImage image = pictureImage(name, scale);
-        int ink = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = image.pixel(x, y);
-                QVERIFY2(p == 0xFF000000u || qAlpha(p) == 0, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-                ink += hasInk(p);
-            }
-        QVERIFY(ink > 0);
-    }
-    QVERIFY(staffPicture(QStringLiteral("nonsense")).isNull());
-}
-
-void TestWriteNoty::pictureAnchors_data()
-{
-    // Where the feature that must meet a staff line or a head's middle lies in each picture: the
-    // middle of its ink, of the hole its ink encloses, or of the gap between its dots, in the
-    // picture's own pixel rows at single and at double size. These are the rows the staff was
-    // checked against by eye; a re-render must keep them. Within a pixel they are the anchor row
-    // (a flat's bowl narrows to a point, so its hole sits a little above the anchor).
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("feature");
-    QTest::addColumn<int>("anchor");
-    QTest::addColumn<double>("single");
-    QTest::addColumn<double>("doubled");
-    QTest::newRow("head middle") << "head" << "ink" << 5 << 5.0 << 10.5;
-    QTest::newRow("cclef notch") << "cclef" << "ink" << 20 << 20.0 << 40.5;
-    QTest::newRow("dblsharp centre") << "dblsharp" << "ink" << 4 << 4.0 << 8.5;
-    QTest::newRow("sharp centre") << "sharp" << "hole" << 13 << 13.0 << 26.5;
-    QTest::newRow("natural centre") << "natural" << "hole" << 16 << 16.0 << 32.5;
-    QTest::newRow("flat bowl") << "flat" << "hole" << 17 << 16.0 << 34.0;
-    QTest::newRow("dblflat bowls") << "dblflat" << "hole" << 17 << 16.0 << 34.0;
-    QTest::newRow("bass dots") << "bass" << "dots" << 9 << 9.0 << 18.5;
-    // The treble clef's curl has no feature that is simple to find; its ink extent pins it.
-    QTest::newRow("treble extent") << "treble" << "ink" << -1 << 39.5 << 79.0;
-}
-
-void TestWriteNoty::pictureAnchors()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, feature);
-    QFETCH(int, anchor);
-    QFETCH(double, single);
-    QFETCH(double, doubled);
-    for (int scale : {1, 2}) {
-        const QImage image = pictureImage(name, scale);
-        double middle = -100;
-        if (feature == QLatin1String("ink")) {
-            const InkRows r = inkRows(image);
-            middle = (r.first + r.last) / 2.0;
-        } else if (feature == QLatin1String("hole")) {
-            const InkRows r = holeRows(image);
-            middle = (r.first + r.last) / 2.0;
-        } else {
-            middle = dotsMiddle(image);
-        }
-        QCOMPARE(middle, scale == 1 ? single : doubled);
-        if (anchor >= 0) {
-            const double anchorCentre = (anchor + 0.5) * scale - 0.5;
-            QVERIFY2(qAbs(middle - anchorCentre) <= 1.0,
-                     qPrintable(QStringLiteral("scale %1: %2 vs anchor %3").arg(scale).arg(middle).arg(anchorCentre)));
-        }
-    }
-}
-
-void TestWriteNoty::staffLines()
-{
-    for (int scale : {1, 2}) {
-        const QImage staff = pictureImage(QStringLiteral("staff"), scale);
-        for (int y = 0; y < staff.height(); ++y) {
-            const bool line = (y / scale) % 10 == 0;
-            for (int x = 0; x < staff.width(); ++x)
-                QCOMPARE(hasInk(staff.pixel(x, y)), line);
-        }
-        const QImage ledger = pictureImage(QStringLiteral("ledger"), scale);
-        for (int y = 0; y < ledger.height(); ++y)
-            for (int x = 0; x < ledger.width(); ++x)
-                QVERIFY(hasInk(ledger.pixel(x, y)));
-    }
-}
-
-void TestWriteNoty::doubleResolutionIsPainted()
-{
-    // At device pixel ratio 2 the head on the screen is the double-size picture, pixel for pixel.
-    auto view = mainView();
-    view->setBackColor(Qt::white);
-    view->imgOsnova.Visible = false; // only the head's own pixels
-    draw(*view, 0, QStringLiteral("33"), QStringLiteral("h"));
-    const QImage shot = render(*view, 2);
-    const QImage head = pictureImage(QStringLiteral("head"), 2);
-    const QPoint origin(view->imgNota[0].Left * 2, view->imgNota[0].Top * 2);
-    for (int y = 0; y < head.height(); ++y)
-        for (int x = 0; x < head.width(); ++x) {
-            const bool black = shot.pixelColor(origin + QPoint(x, y)) == QColor(Qt::black);
-            QVERIFY2(black == hasInk(head.pixel(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-        }
 }
 
 void TestWriteNoty::startUp()

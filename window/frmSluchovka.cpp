@@ -7,6 +7,7 @@
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
+#include "staff/engraving.h"
 #include "ui/uilook.h"
 #include "window/PictureBox.h"
 
@@ -215,22 +216,14 @@ void frmSluchovka::buildControls()
     for (int i = 0; i < 7; ++i)
         makeAnswer(fraNoty, AnswerGroup::Letter, i, QString::fromLatin1(kLetters[i]), {16 + 56 * i, 24, 49, 41})
             ->setFont(sansFont(16, true));
-    // The staff's own pictures of the signs; the double flat is two flats side by side.
-    struct AccidentalPicture {
-        const char *name;
-        QSize size;
-    };
-    static const std::array<AccidentalPicture, 5> kAccidentalPictures{{
-        {"dblflat", {23, 24}}, {"flat", {10, 24}}, {nullptr, {}}, {"sharp", {9, 28}},
-        {"dblsharp", {11, 10}},
-    }};
+    // The staff's own glyphs of the signs; the double flat is two flats side by side.
     for (int i = 0; i < 5; ++i) {
         QPushButton *button = makeAnswer(fraPosuvky, AnswerGroup::Accidental, i,
                                          i == 2 ? QStringLiteral("Nic") : QString(),
                                          {16, 24 + 48 * (4 - i), 49, 41});
-        if (const char *name = kAccidentalPictures[i].name) {
-            button->setIcon(QIcon(QStringLiteral(":/staff/images/%1.png").arg(QLatin1String(name))));
-            button->setIconSize(kAccidentalPictures[i].size);
+        if (i != 2) {
+            button->setIcon(accidentalIcon(i - 2));
+            button->setIconSize(accidentalIconSize(i - 2));
         }
     }
     for (auto *frame : {fraIntervaly, fraVelikost, fraNoty, fraPosuvky})

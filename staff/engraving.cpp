@@ -1,0 +1,340 @@
+#include "staff/engraving.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+#include <QRawFont>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+// The font is compiled into the static library; nothing references it by symbol, so the linker
+// would drop its registration without this explicit call.
+static void initStaffResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(staff);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace sluchovka {
+
+namespace {
+
+const QString kFontResource = QStringLiteral(":/staff/NotoMusic-Regular.ttf");
+// Outlines are read at this size and scaled from there: a thousand units per em.
+constexpr qreal kFontPixelSize = 1000;
+// The staff's line spacing; the font's glyphs are drawn for its own staff, scaled to this.
+constexpr qreal kStaffSpace = 10;
+// A glyph wider than its box may be narrowed to this share of its height's scale before it is made
+// smaller: the boxes were drawn for slim accidentals, and the font's sharp is broad.
+constexpr qreal kMostCondensed = 0.7;
+// How far outlines stay inside their allowed area, so that no edge pixel outside it gets a trace of
+// ink from rounding.
+constexpr qreal kInkMargin = 1.0 / 16;
+
+enum class Anchor {
+    BoxMiddle,     // the middle of the glyph's outline (a head, the double sharp)
+    Hole,          // the middle of its smallest contour: the inside of a sharp or a natural, a flat's bowl
+    BetweenDots,   // halfway between its two smallest contours, the F clef's dots
+    FontStaffLine, // a line of the font's own five-line staff, counted from the bottom: the clefs
+                   // are drawn for it (the G clef's curl on the second, the C clef's notch on the third)
+};
+
+struct Glyph {
+    StaffPicture picture;
+    char32_t codePoint;
+    QSize box;
+    int anchorRow;
+    Anchor anchor;
+    int fontStaffLine; // for Anchor::FontStaffLine
+    // The ink ends this far right of the box's left edge. An accidental's box ends two pixels
+    // before the ledger lines of its note begin (eleven pixels right of the accidental) or touches
+    // them (the double sharp); one pixel of clearance keeps every accidental off them.
+    int inkRight;
+};
+
+constexpr int kAccidentalInkRight = 10;
+
+// The design's boxes and anchor rows; the places of the boxes are the staff view's.
+constexpr std::array<Glyph, 8> kGlyphs{{
+    {StaffPicture::Treble, 0x1D11E, {29, 76}, 48, Anchor::FontStaffLine, 2, 29},
+    {StaffPicture::CClef, 0x1D121, {28, 41}, 20, Anchor::FontStaffLine, 3, 28},
+    {StaffPicture::Bass, 0x1D122, {30, 34}, 9, Anchor::BetweenDots, 0, 30},
+    {StaffPicture::Head, 0x1D15D, {18, 11}, 5, Anchor::BoxMiddle, 0, 18},
+    {StaffPicture::Sharp, 0x266F, {9, 28}, 13, Anchor::Hole, 0, 9},
+    {StaffPicture::DoubleSharp, 0x1D12A, {11, 10}, 4, Anchor::BoxMiddle, 0, kAccidentalInkRight},
+    {StaffPicture::Flat, 0x266D, {10, 24}, 17, Anchor::Hole, 0, kAccidentalInkRight},
+    {StaffPicture::Natural, 0x266E, {8, 31}, 16, Anchor::Hole, 0, 8},
+}};
+
+const Glyph *glyphOf(StaffPicture picture)
+{
+    const auto it = std::find_if(kGlyphs.begin(), kGlyphs.end(),
+                                 [picture](const Glyph &glyph) { return glyph.picture == picture; });
+    return it == kGlyphs.end() ? nullptr : &*it;
+}
+
+// The contours of an outline, smallest (by the area of their bounds) first.
+QList<QRectF> contourBounds(const QPainterPath &path)
+{
+    QList<QRectF> bounds;
+    for (const QPolygonF &contour : path.toSubpathPolygons())
+        bounds << contour.boundingRect();
+    std::sort(bounds.begin(), bounds.end(), [](const QRectF &a, const QRectF &b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    return bounds;
+}
+
+QPainterPath glyphPath(const QRawFont &font, char32_t codePoint)
+{
+    const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+    if (indexes.isEmpty() || indexes.front() == 0)
+        return {};
+    return font.pathForGlyph(indexes.front());
+}
+
+// The outline of every glyph in its box's coordinates, made once from the embedded font at the
+// first paint that needs one.
+class Outlines {
+public:
+    Outlines()
+    {
+        initStaffResources();
+        QFile file(kFontResource);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const QRawFont font(file.readAll(), kFontPixelSize, QFont::PreferNoHinting);
+        if (!font.isValid())
+            return;
+
+        // The font's five-line staff: its lines from the bottom up, as the middles of its contours.
+        QList<qreal> lines;
+        for (const QRectF &line : contourBounds(glyphPath(font, 0x1D11A)))
+            lines << line.center().y();
+        std::sort(lines.begin(), lines.end(), std::greater<>());
+        if (lines.size() != 5)
+            return;
+        const qreal fontSpace = (lines.front() - lines.back()) / 4;
+        const qreal staffScale = kStaffSpace / fontSpace;
+
+        for (std::size_t i = 0; i < kGlyphs.size(); ++i) {
+            const Glyph &glyph = kGlyphs[i];
+            const QPainterPath path = glyphPath(font, glyph.codePoint);
+            if (path.isEmpty())
+                continue;
+            const QRectF bounds = path.boundingRect();
+            const QList<QRectF> contours = contourBounds(path);
+            qreal anchorY = bounds.center().y();
+            switch (glyph.anchor) {
+            case Anchor::BoxMiddle: break;
+            case Anchor::Hole:
+                if (contours.size() >= 2)
+                    anchorY = contours.front().center().y();
+                break;
+            case Anchor::BetweenDots:
+                if (contours.size() >= 3)
+                    anchorY = (contours[0].center().y() + contours[1].center().y()) / 2;
+                break;
+            case Anchor::FontStaffLine: anchorY = lines[glyph.fontStaffLine - 1]; break;
+            }
+
+            // As large as the font's own staff would have it, unless the box is smaller: then as
+            // large as the box allows around the anchor.
+            const qreal anchorAt = glyph.anchorRow + 0.5;
+            const qreal widthScale = (glyph.inkRight - 2 * kInkMargin) / bounds.width();
+            const qreal scaleY = std::min({staffScale, widthScale / kMostCondensed,
+                                           (anchorAt - kInkMargin) / (anchorY - bounds.top()),
+                                           (glyph.box.height() - anchorAt - kInkMargin) / (bounds.bottom() - anchorY)});
+            const qreal scaleX = std::min(scaleY, widthScale);
+            QTransform toBox;
+            toBox.translate(glyph.inkRight / 2.0, anchorAt);
+            toBox.scale(scaleX, scaleY);
+            toBox.translate(-bounds.center().x(), -anchorY);
+            m_outlines[i] = toBox.map(path);
+        }
+    }
+
+    const QPainterPath *of(StaffPicture picture) const
+    {
+        const Glyph *glyph = glyphOf(picture);
+        return glyph ? &m_outlines[static_cast<std::size_t>(glyph - kGlyphs.data())] : nullptr;
+    }
+
+private:
+    std::array<QPainterPath, kGlyphs.size()> m_outlines;
+};
+
+const Outlines &outlines()
+{
+    static const Outlines made;
+    return made;
+}
+
+// A horizontal rule one logical pixel high at logical row `row`, from x `left` to `right`, moved to
+// whole device pixels: about one logical pixel thick, never less than one device pixel, and never
+// smeared over two half-grey rows, wherever the painter's device puts it.
+void fillRule(QPainter &painter, qreal left, qreal right, qreal row, const QColor &ink)
+{
+    const QTransform &toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        painter.fillRect(QRectF(left, row, right - left, 1), ink);
+        return;
+    }
+    const int thickness = std::max(1, qRound(toDevice.m22()));
+    const QPointF from = toDevice.map(QPointF(left, row + 0.5));
+    const QPointF to = toDevice.map(QPointF(right, row + 0.5));
+    const QRectF device(std::round(from.x()), std::round(from.y() - thickness / 2.0),
+                        std::round(to.x()) - std::round(from.x()), thickness);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(toDevice.inverted().mapRect(device), ink);
+    painter.restore();
+}
+
+} // namespace
+
+QSize pictureSize(StaffPicture picture)
+{
+    switch (picture) {
+    case StaffPicture::None: return {};
+    case StaffPicture::Staff: return {214, 41};
+    case StaffPicture::Ledger: return {24, 1};
+    default: break;
+    }
+    const Glyph *glyph = glyphOf(picture);
+    return glyph ? glyph->box : QSize();
+}
+
+int anchorRow(StaffPicture picture)
+{
+    const Glyph *glyph = glyphOf(picture);
+    return glyph ? glyph->anchorRow : -1;
+}
+
+void paintPicture(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink)
+{
+    switch (picture) {
+    case StaffPicture::None: return;
+    case StaffPicture::Staff:
+        for (int line = 0; line < 5; ++line)
+            fillRule(painter, topLeft.x(), topLeft.x() + pictureSize(picture).width(), topLeft.y() + 10 * line, ink);
+        return;
+    case StaffPicture::Ledger:
+        fillRule(painter, topLeft.x(), topLeft.x() + pictureSize(picture).width(), topLeft.y(), ink);
+        return;
+    default: break;
+    }
+    const QPainterPath *outline = outlines().of(picture);
+    if (!outline || outline->isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.translate(topLeft);
+    painter.drawPath(*outline);
+    painter.restore();
+}
+
+namespace {
+
+// The staff's pictures that make up an accidental's icon, with their places in it.
+struct IconPart {
+    StaffPicture picture;
+    int x;
+};
+
+std::optional<std::array<IconPart, 2>> iconParts(int posuvka)
+{
+    switch (posuvka) {
+    case -2: return std::array<IconPart, 2>{{{StaffPicture::Flat, 0}, {StaffPicture::Flat, 13}}};
+    case -1: return std::array<IconPart, 2>{{{StaffPicture::Flat, 0}, {StaffPicture::None, 0}}};
+    case 1: return std::array<IconPart, 2>{{{StaffPicture::Sharp, 0}, {StaffPicture::None, 0}}};
+    case 2: return std::array<IconPart, 2>{{{StaffPicture::DoubleSharp, 0}, {StaffPicture::None, 0}}};
+    default: return std::nullopt;
+    }
+}
+
+// Paints the accidental's glyphs for each request, at the size and device resolution asked for,
+// in the palette's colour for the mode: the style asks for the disabled mode on a disabled button.
+class AccidentalIconEngine : public QIconEngine {
+public:
+    explicit AccidentalIconEngine(int posuvka) : m_posuvka(posuvka) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const auto parts = iconParts(m_posuvka);
+        const QSize natural = accidentalIconSize(m_posuvka);
+        if (!parts || rect.isEmpty())
+            return;
+        const QPalette palette = QGuiApplication::palette();
+        const QColor ink = mode == QIcon::Disabled ? palette.color(QPalette::Disabled, QPalette::ButtonText)
+            : mode == QIcon::Selected              ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                                                   : palette.color(QPalette::Active, QPalette::ButtonText);
+        const qreal scale = std::min(qreal(rect.width()) / natural.width(), qreal(rect.height()) / natural.height());
+        painter->save();
+        painter->translate(QRectF(rect).center());
+        painter->scale(scale, scale);
+        painter->translate(-natural.width() / 2.0, -natural.height() / 2.0);
+        for (const IconPart &part : *parts)
+            paintPicture(*painter, part.picture, QPoint(part.x, 0), ink);
+        painter->restore();
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return accidentalIconSize(m_posuvka).scaled(size, Qt::KeepAspectRatio).boundedTo(size);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // Exactly the size asked for: QIcon reads the device pixel ratio off it.
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {accidentalIconSize(m_posuvka)}; }
+    QString key() const override { return QStringLiteral("sluchovka-accidental"); }
+    QIconEngine *clone() const override { return new AccidentalIconEngine(m_posuvka); }
+
+private:
+    int m_posuvka;
+};
+
+} // namespace
+
+QSize accidentalIconSize(int posuvka)
+{
+    switch (posuvka) {
+    case -2: return {23, 24};
+    case -1: return pictureSize(StaffPicture::Flat);
+    case 1: return pictureSize(StaffPicture::Sharp);
+    case 2: return pictureSize(StaffPicture::DoubleSharp);
+    default: return {};
+    }
+}
+
+QIcon accidentalIcon(int posuvka)
+{
+    if (!iconParts(posuvka))
+        return {};
+    return QIcon(new AccidentalIconEngine(posuvka));
+}
+
+} // namespace sluchovka

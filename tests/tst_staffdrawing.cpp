@@ -1,0 +1,553 @@
+// How the staff view draws, measured in rendered images: the glyphs' anchors at every drawable
+// height in every clef and at several scales, ledger and staff lines on whole device pixels,
+// accidentals clear of ledger lines and heads, anti-aliased edges, and the accidental icons of the
+// answer buttons.
+
+#include "staff/WriteNoty.h"
+#include "staff/engraving.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <queue>
+#include <set>
+
+using namespace sluchovka;
+
+namespace {
+
+constexpr std::array<int, 4> kTopLine{32, 26, 20, 24}; // HorniLinka of each clef
+
+std::unique_ptr<WriteNoty> mainView()
+{
+    auto view = std::make_unique<WriteNoty>();
+    view->resize(233, 161); // OsnovaX 9, OsnovaY 79
+    view->show();
+    view->setBackColor(Qt::white);
+    return view;
+}
+
+clsNota note(int absVyska, int posuvka)
+{
+    clsNota nota;
+    nota.setAbsVyska(static_cast<std::int16_t>(absVyska));
+    nota.setPosuvka(static_cast<std::int16_t>(posuvka));
+    return nota;
+}
+
+QList<StaffImage *> allImages(WriteNoty &view)
+{
+    QList<StaffImage *> images{&view.imgOsnova, &view.imgNota[0], &view.imgNota[1]};
+    for (StaffImage *symbol : view.Symboly)
+        images << symbol;
+    return images;
+}
+
+// The view rendered with only those of `images` shown that the drawing shows.
+QImage renderOnly(WriteNoty &view, qreal ratio, const QList<const StaffImage *> &images)
+{
+    QList<std::pair<StaffImage *, bool>> saved;
+    for (StaffImage *image : allImages(view)) {
+        saved << std::make_pair(image, image->Visible);
+        image->Visible = image->Visible && images.contains(image);
+    }
+    QImage shot(QSize(view.width(), view.height()) * ratio, QImage::Format_ARGB32);
+    shot.setDevicePixelRatio(ratio);
+    view.render(&shot);
+    for (const auto &[image, visible] : saved)
+        image->Visible = visible;
+    shot.setDevicePixelRatio(1); // measured in device pixels from here on
+    return shot;
+}
+
+// 0 for paper, 255 for full ink.
+int darkness(const QImage &image, int x, int y)
+{
+    if (!image.rect().contains(x, y))
+        return 0;
+    return 255 - qGray(image.pixel(x, y));
+}
+
+// The device pixels an image's box covers, wholly or in part.
+QRect deviceBox(const StaffImage &image, qreal ratio)
+{
+    const int left = int(std::floor(image.Left * ratio)), top = int(std::floor(image.Top * ratio));
+    return QRect(QPoint(left, top), QPoint(int(std::ceil((image.Left + image.Width) * ratio)) - 1,
+                                           int(std::ceil((image.Top + image.Height) * ratio)) - 1));
+}
+
+// The darkness-weighted middle row of the ink in rect, in logical pixels.
+double inkMiddle(const QImage &image, const QRect &rect, qreal ratio)
+{
+    double sum = 0, weight = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const int d = darkness(image, x, y);
+            sum += d * (y + 0.5);
+            weight += d;
+        }
+    return weight > 0 ? sum / weight / ratio : -100;
+}
+
+// The middle row, in logical pixels, of the paper that ink encloses in rect (the inside of a
+// sharp or a natural, a flat's bowl): the pixels less than half inked that cannot be reached from
+// the rect's border without crossing one that is.
+double holeMiddle(const QImage &image, const QRect &rect, qreal ratio)
+{
+    const int w = rect.width(), h = rect.height();
+    QVector<bool> outside(w * h, false);
+    std::queue<QPoint> queue;
+    auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h || outside[y * w + x]
+            || darkness(image, rect.left() + x, rect.top() + y) >= 128)
+            return;
+        outside[y * w + x] = true;
+        queue.push(QPoint(x, y));
+    };
+    for (int x = 0; x < w; ++x) {
+        reach(x, 0);
+        reach(x, h - 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        reach(0, y);
+        reach(w - 1, y);
+    }
+    while (!queue.empty()) {
+        const QPoint p = queue.front();
+        queue.pop();
+        reach(p.x() + 1, p.y());
+        reach(p.x() - 1, p.y());
+        reach(p.x(), p.y() + 1);
+        reach(p.x(), p.y() - 1);
+    }
+    int first = -1, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!outside[y * w + x] && darkness(image, rect.left() + x, rect.top() + y) < 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+    return first < 0 ? -100 : (rect.top() + (first + last + 1) / 2.0) / ratio;
+}
+
+// Runs of inked rows in one device column: the first row and the length of each.
+QList<std::pair<int, int>> inkRuns(const QImage &image, int x)
+{
+    QList<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        if (darkness(image, x, y) == 0)
+            continue;
+        if (!runs.isEmpty() && runs.back().first + runs.back().second == y)
+            ++runs.back().second;
+        else
+            runs << std::make_pair(y, 1);
+    }
+    return runs;
+}
+
+// A rule's rows must be fully inked over the columns, and everything above and below untouched.
+bool crispRows(const QImage &image, int top, int rows, int left, int right)
+{
+    for (int x = left; x <= right; ++x) {
+        if (darkness(image, x, top - 1) != 0 || darkness(image, x, top + rows) != 0)
+            return false;
+        for (int y = top; y < top + rows; ++y)
+            if (darkness(image, x, y) != 255)
+                return false;
+    }
+    return true;
+}
+
+int ruleThickness(qreal ratio) { return std::max(1, qRound(ratio)); }
+
+// Line positions, counted in staff lines from the top line (negative above), that a note on
+// half-space h below the top line needs ledger lines on: every line position beyond the staff up
+// to the note.
+QList<int> ledgerPositions(int h)
+{
+    QList<int> lines;
+    for (int k = -1; 2 * k >= h; --k)
+        lines << k;
+    for (int k = 5; 2 * k <= h; ++k)
+        lines << k;
+    return lines;
+}
+
+QList<const StaffImage *> accidentalsOf(WriteNoty &view, int slot)
+{
+    QList<const StaffImage *> out{&view.imgSharp[slot], &view.imgDblSharp[slot], &view.imgBe[2 * slot],
+                                  &view.imgBe[2 * slot + 1]};
+    if (slot == 1)
+        out << &view.imgOdrazka[0] << &view.imgOdrazka[1];
+    return out;
+}
+
+} // namespace
+
+class TestStaffDrawing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pictureBoxes_data();
+    void pictureBoxes();
+    void notesAtEveryHeight_data();
+    void notesAtEveryHeight();
+    void clefAnchors_data();
+    void clefAnchors();
+    void staffLinesOnDeviceRows_data();
+    void staffLinesOnDeviceRows();
+    void glyphsAreAntiAliased_data();
+    void glyphsAreAntiAliased();
+    void accidentalIcons_data();
+    void accidentalIcons();
+    void disabledButtonGreysItsIcon();
+};
+
+void TestStaffDrawing::pictureBoxes_data()
+{
+    QTest::addColumn<StaffPicture>("picture");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("anchor");
+    QTest::newRow("staff") << StaffPicture::Staff << QSize(214, 41) << -1;
+    QTest::newRow("ledger") << StaffPicture::Ledger << QSize(24, 1) << -1;
+    QTest::newRow("treble") << StaffPicture::Treble << QSize(29, 76) << 48;
+    QTest::newRow("cclef") << StaffPicture::CClef << QSize(28, 41) << 20;
+    QTest::newRow("bass") << StaffPicture::Bass << QSize(30, 34) << 9;
+    QTest::newRow("head") << StaffPicture::Head << QSize(18, 11) << 5;
+    QTest::newRow("sharp") << StaffPicture::Sharp << QSize(9, 28) << 13;
+    QTest::newRow("dblsharp") << StaffPicture::DoubleSharp << QSize(11, 10) << 4;
+    QTest::newRow("flat") << StaffPicture::Flat << QSize(10, 24) << 17;
+    QTest::newRow("natural") << StaffPicture::Natural << QSize(8, 31) << 16;
+}
+
+void TestStaffDrawing::pictureBoxes()
+{
+    QFETCH(StaffPicture, picture);
+    QFETCH(QSize, size);
+    QFETCH(int, anchor);
+    QCOMPARE(pictureSize(picture), size);
+    QCOMPARE(anchorRow(picture), anchor);
+
+    // Its ink stays inside the box, at every scale; a glyph has plenty of it.
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        const QSize margin(8, 8);
+        QImage image((size + 2 * margin) * ratio, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        image.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&image);
+            paintPicture(painter, picture, QPoint(margin.width(), margin.height()));
+        }
+        image.setDevicePixelRatio(1);
+        StaffImage box;
+        box.Left = margin.width();
+        box.Top = margin.height();
+        box.Width = size.width();
+        box.Height = size.height();
+        const QRect inside = deviceBox(box, ratio);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (darkness(image, x, y) > 0) {
+                    QVERIFY2(inside.contains(x, y), qPrintable(QStringLiteral("scale %1: ink at %2,%3").arg(ratio).arg(x).arg(y)));
+                    ++ink;
+                }
+        QVERIFY(ink >= 20 * ratio);
+    }
+}
+
+void TestStaffDrawing::notesAtEveryHeight_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qreal>("ratio");
+    const char *const clefs[] = {"treble", "alto", "bass", "tenor"};
+    for (int key = 0; key < 4; ++key)
+        for (qreal ratio : {1.0, 1.5, 2.0})
+            QTest::addRow("%s at %g", clefs[key], ratio) << key << ratio;
+}
+
+void TestStaffDrawing::notesAtEveryHeight()
+{
+    QFETCH(int, key);
+    QFETCH(qreal, ratio);
+    auto view = mainView();
+    const int top = kTopLine[static_cast<std::size_t>(key)];
+    // Accidentals of both notes, and the two naturals that cancel a double flat.
+    const std::pair<int, int> accidentals[] = {{1, -2}, {2, -1}, {-2, 0}, {-1, 1}, {0, 2}};
+
+    for (int p = top - 15; p <= top + 7; ++p) {
+        const int h = top - p; // half-spaces below the top line
+        const double middle = view->OsnovaY + 5 * h + 0.5; // of its line or space
+        for (const auto &[first, second] : accidentals) {
+            const QString where = QStringLiteral("p %1, accidentals %2 %3").arg(p).arg(first).arg(second);
+            const clsNota a = note(p, first), b = note(p, second);
+            view->ViewNoty(static_cast<std::int16_t>(key), &a, &b);
+
+            const QImage heads = renderOnly(*view, ratio, {&view->imgNota[0], &view->imgNota[1]});
+            QList<const StaffImage *> lines;
+            for (const StaffImage &line : view->imgLinka)
+                lines << &line;
+            const QImage ledgers = renderOnly(*view, ratio, lines);
+
+            for (int slot = 0; slot < 2; ++slot) {
+                const StaffImage &head = view->imgNota[slot];
+                const double headMiddle = inkMiddle(heads, deviceBox(head, ratio), ratio);
+                QVERIFY2(qAbs(headMiddle - middle) <= 0.5,
+                         qPrintable(QStringLiteral("%1: head %2 at %3, not %4").arg(where).arg(slot).arg(headMiddle).arg(middle)));
+
+                // The ledger lines, each on its line position, as thick as the staff's lines and crisp.
+                const QRect ledgerBox = deviceBox(view->imgLinka[3 * slot], ratio);
+                QList<int> expected = ledgerPositions(h);
+                std::sort(expected.begin(), expected.end()); // top down, as the runs are found
+                const auto runs = inkRuns(ledgers, ledgerBox.center().x());
+                QVERIFY2(runs.size() == expected.size(), qPrintable(QStringLiteral("%1: %2 ledger lines at note %3").arg(where).arg(runs.size()).arg(slot)));
+                for (int i = 0; i < runs.size(); ++i) {
+                    const double lineMiddle = view->OsnovaY + 10 * expected[i] + 0.5;
+                    const auto [start, rows] = runs[i];
+                    QVERIFY2(qAbs((start + rows / 2.0) / ratio - lineMiddle) <= 0.5, qPrintable(where));
+                    QCOMPARE(rows, ruleThickness(ratio));
+                    QVERIFY2(crispRows(ledgers, start, rows, ledgerBox.left() + 1, ledgerBox.right() - 1), qPrintable(where));
+                }
+
+                // Each accidental's anchor on the head's middle, its ink inside its box and at
+                // least one device pixel clear of every head and ledger line.
+                const QList<const StaffImage *> signs = accidentalsOf(*view, slot);
+                const QImage drawn = renderOnly(*view, ratio, signs);
+                for (const StaffImage *sign : signs) {
+                    if (!sign->Visible)
+                        continue;
+                    const QRect box = deviceBox(*sign, ratio);
+                    const double anchor = sign->picture == StaffPicture::DoubleSharp ? inkMiddle(drawn, box, ratio)
+                                                                                     : holeMiddle(drawn, box, ratio);
+                    // The view's bottom edge cuts the signs of the lowest notes; a natural's hole
+                    // may then lie open and cannot be measured.
+                    const bool cut = box.bottom() >= drawn.height();
+                    if (!cut || anchor > -100)
+                        QVERIFY2(qAbs(anchor - middle) <= 0.5,
+                                 qPrintable(QStringLiteral("%1: %2 at %3, head at %4").arg(where, sign->name).arg(anchor).arg(middle)));
+                    const QRect around = box.adjusted(-3, -3, 3, 3);
+                    for (int y = around.top(); y <= around.bottom(); ++y)
+                        for (int x = around.left(); x <= around.right(); ++x) {
+                            if (darkness(drawn, x, y) == 0)
+                                continue;
+                            bool inSome = false;
+                            for (const StaffImage *other : signs)
+                                inSome = inSome || (other->Visible && deviceBox(*other, ratio).contains(x, y));
+                            QVERIFY2(inSome, qPrintable(QStringLiteral("%1: %2 ink outside its box at %3,%4").arg(where, sign->name).arg(x).arg(y)));
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    QVERIFY2(darkness(heads, x + dx, y + dy) == 0 && darkness(ledgers, x + dx, y + dy) == 0,
+                                             qPrintable(QStringLiteral("%1: %2 touches at %3,%4").arg(where, sign->name).arg(x).arg(y)));
+                        }
+                }
+            }
+        }
+    }
+}
+
+void TestStaffDrawing::clefAnchors_data()
+{
+    // The C clef's notch is the middle of its ink and lies on the line of C; the F clef's dots lie
+    // either side of the F line (second from the top), evenly.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("line"); // of the staff, from the top
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        QTest::addRow("alto at %g", ratio) << 1 << ratio << 2;
+        QTest::addRow("tenor at %g", ratio) << 3 << ratio << 1;
+        QTest::addRow("bass at %g", ratio) << 2 << ratio << 1;
+    }
+}
+
+void TestStaffDrawing::clefAnchors()
+{
+    QFETCH(int, key);
+    QFETCH(qreal, ratio);
+    QFETCH(int, line);
+    auto view = mainView();
+    clsNota hidden;
+    hidden.setHide(true);
+    view->ViewNoty(static_cast<std::int16_t>(key), &hidden, &hidden);
+    const StaffImage &clef = view->imgKey[key == 2 ? 2 : 1];
+    const QImage image = renderOnly(*view, ratio, {&clef});
+    const QRect box = deviceBox(clef, ratio);
+    const double lineMiddle = view->OsnovaY + 10 * line + 0.5;
+    if (key != 2) {
+        QVERIFY2(qAbs(inkMiddle(image, box, ratio) - lineMiddle) <= 0.5, qPrintable(QString::number(inkMiddle(image, box, ratio))));
+        return;
+    }
+    // The dots are the ink in the clef's rightmost columns.
+    int column = box.right();
+    while (column > box.left() && inkRuns(image, column).isEmpty())
+        --column;
+    const QRect dots(column - int(2 * ratio), box.top(), int(2 * ratio) + 1, box.height());
+    const double above = inkMiddle(image, QRect(dots.left(), box.top(), dots.width(), int(lineMiddle * ratio) - box.top()), ratio);
+    const double below = inkMiddle(image, QRect(dots.left(), int(lineMiddle * ratio), dots.width(), box.bottom() - int(lineMiddle * ratio)), ratio);
+    QVERIFY2(qAbs((above + below) / 2 - lineMiddle) <= 0.5, qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
+    QVERIFY2(lineMiddle - above > 2 && below - lineMiddle > 2, qPrintable(QStringLiteral("%1 %2").arg(above).arg(below)));
+}
+
+void TestStaffDrawing::staffLinesOnDeviceRows_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("offset"); // of the view in its parent, logical pixels down
+    for (qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0})
+        for (int offset : {0, 1})
+            QTest::addRow("%g, %d down", ratio, offset) << ratio << offset;
+}
+
+void TestStaffDrawing::staffLinesOnDeviceRows()
+{
+    // Whole device rows wherever the view sits in its window: one logical pixel down puts it
+    // between device pixels at fractional scales.
+    QFETCH(qreal, ratio);
+    QFETCH(int, offset);
+    QWidget parent;
+    parent.resize(233, 161 + offset);
+    QPalette white = parent.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    parent.setPalette(white);
+    auto *view = new WriteNoty(&parent);
+    view->setGeometry(0, offset, 233, 161);
+    view->setBackColor(Qt::white);
+    parent.show();
+    clsNota high = note(39, 0), low = note(17, 0);
+    view->ViewNoty(0, &high, &low);
+    view->imgKey[0].Visible = false;
+    view->imgNota[0].Visible = view->imgNota[1].Visible = false;
+
+    QImage image(parent.size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    parent.render(&image);
+    image.setDevicePixelRatio(1);
+
+    // Above the first note three ledger lines, below the second three, and the staff's five.
+    const int y0 = view->OsnovaY + offset;
+    for (int slot = 0; slot < 2; ++slot) {
+        const QRect ledger = deviceBox(view->imgLinka[3 * slot], ratio).translated(0, qRound(offset * ratio));
+        const auto runs = inkRuns(image, ledger.center().x());
+        QCOMPARE(runs.size(), 8);
+        for (int i = 0; i < runs.size(); ++i) {
+            const int line = slot == 0 ? i - 3 : i; // staff lines from the top, negative above
+            const auto [start, rows] = runs[i];
+            QCOMPARE(rows, ruleThickness(ratio));
+            QVERIFY2(qAbs((start + rows / 2.0) / ratio - (y0 + 10 * line + 0.5)) <= 0.5, qPrintable(QString::number(i)));
+            const bool onStaff = line >= 0 && line <= 4;
+            QVERIFY(crispRows(image, start, rows, onStaff ? int(std::ceil(view->OsnovaX * ratio)) : ledger.left() + 1,
+                              onStaff ? int((view->OsnovaX + WriteNoty::StaffWidth) * ratio) - 1 : ledger.right() - 1));
+        }
+    }
+}
+
+void TestStaffDrawing::glyphsAreAntiAliased_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+}
+
+void TestStaffDrawing::glyphsAreAntiAliased()
+{
+    // Smooth edges take many grey levels between paper and ink, in every glyph.
+    QFETCH(qreal, ratio);
+    auto view = mainView();
+    const clsNota a = note(25, -2), b = note(25, 0);
+    view->ViewNoty(0, &a, &b);
+    const clsNota c = note(33, 1), d = note(21, 2);
+    for (auto [images, minimum] : std::initializer_list<std::pair<QList<const StaffImage *>, int>>{
+             {{&view->imgKey[0]}, 40}, {{&view->imgNota[0]}, 20}, {{&view->imgBe[0]}, 15}, {{&view->imgOdrazka[0]}, 15}}) {
+        const QImage image = renderOnly(*view, ratio, images);
+        std::set<int> greys;
+        const QRect box = deviceBox(*images.front(), ratio);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                greys.insert(darkness(image, x, y));
+        QVERIFY2(int(greys.size()) >= minimum, qPrintable(QStringLiteral("%1: %2 levels").arg(images.front()->name).arg(greys.size())));
+    }
+    view->ViewNoty(0, &c, &d);
+    for (const StaffImage *sign : {&view->imgSharp[0], &view->imgDblSharp[1]}) {
+        const QImage image = renderOnly(*view, ratio, {sign});
+        std::set<int> greys;
+        const QRect box = deviceBox(*sign, ratio);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                greys.insert(darkness(image, x, y));
+        QVERIFY2(greys.size() >= 10, qPrintable(QStringLiteral("%1: %2 levels").arg(sign->name).arg(greys.size())));
+    }
+}
+
+void TestStaffDrawing::accidentalIcons_data()
+{
+    QTest::addColumn<int>("posuvka");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("double flat") << -2 << QSize(23, 24);
+    QTest::newRow("flat") << -1 << QSize(10, 24);
+    QTest::newRow("sharp") << 1 << QSize(9, 28);
+    QTest::newRow("double sharp") << 2 << QSize(11, 10);
+}
+
+void TestStaffDrawing::accidentalIcons()
+{
+    // The staff's own glyphs at the device resolution asked for, in the palette's button text
+    // colour, or in its disabled one for a disabled button.
+    QFETCH(int, posuvka);
+    QFETCH(QSize, size);
+    QCOMPARE(accidentalIconSize(posuvka), size);
+    const QIcon icon = accidentalIcon(posuvka);
+    QVERIFY(!icon.isNull());
+    const QPalette palette = QApplication::palette();
+    for (qreal ratio : {1.0, 2.0}) {
+        for (auto [mode, colour] : {std::pair{QIcon::Normal, palette.color(QPalette::Active, QPalette::ButtonText)},
+                                    std::pair{QIcon::Disabled, palette.color(QPalette::Disabled, QPalette::ButtonText)}}) {
+            const QPixmap pixmap = icon.pixmap(size, ratio, mode);
+            QCOMPARE(pixmap.devicePixelRatio(), ratio);
+            QCOMPARE(pixmap.size(), size * ratio);
+            // The same picture as on the staff: the glyph of a flat (or the two of a double flat).
+            const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            std::set<int> alphas;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    alphas.insert(qAlpha(p));
+                    if (qAlpha(p) == 255)
+                        QCOMPARE(QColor(p), colour);
+                }
+            QVERIFY(alphas.count(255) && alphas.size() >= 8);
+        }
+    }
+    QVERIFY(accidentalIcon(0).isNull());
+    QVERIFY(accidentalIcon(3).isNull());
+}
+
+void TestStaffDrawing::disabledButtonGreysItsIcon()
+{
+    // On a real button the glyph takes the colour its caption would take.
+    const QPalette palette = QApplication::palette();
+    QPushButton button;
+    button.resize(49, 41);
+    button.setIcon(accidentalIcon(-1));
+    button.setIconSize(accidentalIconSize(-1));
+    button.show();
+    auto darkest = [&button] {
+        const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QColor best = Qt::white;
+        for (int y = 10; y < 31; ++y)
+            for (int x = 15; x < 34; ++x)
+                if (qGray(image.pixel(x, y)) < qGray(best.rgb()))
+                    best = image.pixelColor(x, y);
+        return best;
+    };
+    QCOMPARE(darkest().rgb(), palette.color(QPalette::Active, QPalette::ButtonText).rgb());
+    button.setEnabled(false);
+    QCOMPARE(darkest().rgb(), palette.color(QPalette::Disabled, QPalette::ButtonText).rgb());
+}
+
+QTEST_MAIN(TestStaffDrawing)
+#include "tst_staffdrawing.moc"
