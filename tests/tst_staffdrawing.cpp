@@ -49,6 +49,13 @@ QList<StaffImage *> allImages(WriteNoty &view)
     return images;
 }
 
+// A rendered picture as grey levels, measured in device pixels.
+QImage greys(QImage image)
+{
+    image.setDevicePixelRatio(1);
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
 // The view rendered with only those of `images` shown that the drawing shows.
 QImage renderOnly(WriteNoty &view, qreal ratio, const QList<const StaffImage *> &images)
 {
@@ -62,16 +69,15 @@ QImage renderOnly(WriteNoty &view, qreal ratio, const QList<const StaffImage *> 
     view.render(&shot);
     for (const auto &[image, visible] : saved)
         image->Visible = visible;
-    shot.setDevicePixelRatio(1); // measured in device pixels from here on
-    return shot;
+    return greys(shot);
 }
 
-// 0 for paper, 255 for full ink.
+// 0 for paper, 255 for full ink, in an image from greys().
 int darkness(const QImage &image, int x, int y)
 {
     if (!image.rect().contains(x, y))
         return 0;
-    return 255 - qGray(image.pixel(x, y));
+    return 255 - image.constScanLine(y)[x];
 }
 
 // The device pixels an image's box covers, wholly or in part.
@@ -180,6 +186,26 @@ QList<int> ledgerPositions(int h)
     return lines;
 }
 
+// What is wrong with the ink around box, if anything: ink outside all of boxes, or ink within one
+// device pixel of ink in any of others.
+QString strayInk(const QImage &drawn, const QRect &box, const QList<QRect> &boxes, const QList<const QImage *> &others)
+{
+    const QRect around = box.adjusted(-3, -3, 3, 3);
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (darkness(drawn, x, y) == 0)
+                continue;
+            if (std::none_of(boxes.begin(), boxes.end(), [&](const QRect &b) { return b.contains(x, y); }))
+                return QStringLiteral("has ink outside its box at %1,%2").arg(x).arg(y);
+            for (const QImage *other : others)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (darkness(*other, x + dx, y + dy) != 0)
+                            return QStringLiteral("touches other ink at %1,%2").arg(x).arg(y);
+        }
+    return {};
+}
+
 QList<const StaffImage *> accidentalsOf(WriteNoty &view, int slot)
 {
     QList<const StaffImage *> out{&view.imgSharp[slot], &view.imgDblSharp[slot], &view.imgBe[2 * slot],
@@ -245,7 +271,7 @@ void TestStaffDrawing::pictureBoxes()
             QPainter painter(&image);
             paintPicture(painter, picture, QPoint(margin.width(), margin.height()));
         }
-        image.setDevicePixelRatio(1);
+        image = greys(image);
         StaffImage box;
         box.Left = margin.width();
         box.Top = margin.height();
@@ -282,71 +308,66 @@ void TestStaffDrawing::notesAtEveryHeight()
     // Accidentals of both notes, and the two naturals that cancel a double flat.
     const std::pair<int, int> accidentals[] = {{1, -2}, {2, -1}, {-2, 0}, {-1, 1}, {0, 2}};
 
+    QList<const StaffImage *> lines;
+    for (const StaffImage &line : view->imgLinka)
+        lines << &line;
+    const QList<const StaffImage *> signs = accidentalsOf(*view, 0) + accidentalsOf(*view, 1);
+
     for (int p = top - 15; p <= top + 7; ++p) {
         const int h = top - p; // half-spaces below the top line
         const double middle = view->OsnovaY + 5 * h + 0.5; // of its line or space
+        QImage heads, ledgers; // the same for every accidental
         for (const auto &[first, second] : accidentals) {
             const QString where = QStringLiteral("p %1, accidentals %2 %3").arg(p).arg(first).arg(second);
             const clsNota a = note(p, first), b = note(p, second);
             view->ViewNoty(static_cast<std::int16_t>(key), &a, &b);
 
-            const QImage heads = renderOnly(*view, ratio, {&view->imgNota[0], &view->imgNota[1]});
-            QList<const StaffImage *> lines;
-            for (const StaffImage &line : view->imgLinka)
-                lines << &line;
-            const QImage ledgers = renderOnly(*view, ratio, lines);
+            if (heads.isNull()) {
+                heads = renderOnly(*view, ratio, {&view->imgNota[0], &view->imgNota[1]});
+                ledgers = renderOnly(*view, ratio, lines);
+                for (int slot = 0; slot < 2; ++slot) {
+                    const double headMiddle = inkMiddle(heads, deviceBox(view->imgNota[slot], ratio), ratio);
+                    QVERIFY2(qAbs(headMiddle - middle) <= 0.5,
+                             qPrintable(QStringLiteral("%1: head %2 at %3, not %4").arg(where).arg(slot).arg(headMiddle).arg(middle)));
 
-            for (int slot = 0; slot < 2; ++slot) {
-                const StaffImage &head = view->imgNota[slot];
-                const double headMiddle = inkMiddle(heads, deviceBox(head, ratio), ratio);
-                QVERIFY2(qAbs(headMiddle - middle) <= 0.5,
-                         qPrintable(QStringLiteral("%1: head %2 at %3, not %4").arg(where).arg(slot).arg(headMiddle).arg(middle)));
-
-                // The ledger lines, each on its line position, as thick as the staff's lines and crisp.
-                const QRect ledgerBox = deviceBox(view->imgLinka[3 * slot], ratio);
-                QList<int> expected = ledgerPositions(h);
-                std::sort(expected.begin(), expected.end()); // top down, as the runs are found
-                const auto runs = inkRuns(ledgers, ledgerBox.center().x());
-                QVERIFY2(runs.size() == expected.size(), qPrintable(QStringLiteral("%1: %2 ledger lines at note %3").arg(where).arg(runs.size()).arg(slot)));
-                for (int i = 0; i < runs.size(); ++i) {
-                    const double lineMiddle = view->OsnovaY + 10 * expected[i] + 0.5;
-                    const auto [start, rows] = runs[i];
-                    QVERIFY2(qAbs((start + rows / 2.0) / ratio - lineMiddle) <= 0.5, qPrintable(where));
-                    QCOMPARE(rows, ruleThickness(ratio));
-                    QVERIFY2(crispRows(ledgers, start, rows, ledgerBox.left() + 1, ledgerBox.right() - 1), qPrintable(where));
+                    // The ledger lines, each on its line position, as thick as the staff's lines and crisp.
+                    const QRect ledgerBox = deviceBox(view->imgLinka[3 * slot], ratio);
+                    QList<int> expected = ledgerPositions(h);
+                    std::sort(expected.begin(), expected.end()); // top down, as the runs are found
+                    const auto runs = inkRuns(ledgers, ledgerBox.center().x());
+                    QVERIFY2(runs.size() == expected.size(),
+                             qPrintable(QStringLiteral("%1: %2 ledger lines at note %3").arg(where).arg(runs.size()).arg(slot)));
+                    for (int i = 0; i < runs.size(); ++i) {
+                        const double lineMiddle = view->OsnovaY + 10 * expected[i] + 0.5;
+                        const auto [start, rows] = runs[i];
+                        QVERIFY2(qAbs((start + rows / 2.0) / ratio - lineMiddle) <= 0.5, qPrintable(where));
+                        QCOMPARE(rows, ruleThickness(ratio));
+                        QVERIFY2(crispRows(ledgers, start, rows, ledgerBox.left() + 1, ledgerBox.right() - 1), qPrintable(where));
+                    }
                 }
+            }
 
-                // Each accidental's anchor on the head's middle, its ink inside its box and at
-                // least one device pixel clear of every head and ledger line.
-                const QList<const StaffImage *> signs = accidentalsOf(*view, slot);
-                const QImage drawn = renderOnly(*view, ratio, signs);
-                for (const StaffImage *sign : signs) {
-                    if (!sign->Visible)
-                        continue;
-                    const QRect box = deviceBox(*sign, ratio);
-                    const double anchor = sign->picture == StaffPicture::DoubleSharp ? inkMiddle(drawn, box, ratio)
-                                                                                     : holeMiddle(drawn, box, ratio);
-                    // The view's bottom edge cuts the signs of the lowest notes; a natural's hole
-                    // may then lie open and cannot be measured.
-                    const bool cut = box.bottom() >= drawn.height();
-                    if (!cut || anchor > -100)
-                        QVERIFY2(qAbs(anchor - middle) <= 0.5,
-                                 qPrintable(QStringLiteral("%1: %2 at %3, head at %4").arg(where, sign->name).arg(anchor).arg(middle)));
-                    const QRect around = box.adjusted(-3, -3, 3, 3);
-                    for (int y = around.top(); y <= around.bottom(); ++y)
-                        for (int x = around.left(); x <= around.right(); ++x) {
-                            if (darkness(drawn, x, y) == 0)
-                                continue;
-                            bool inSome = false;
-                            for (const StaffImage *other : signs)
-                                inSome = inSome || (other->Visible && deviceBox(*other, ratio).contains(x, y));
-                            QVERIFY2(inSome, qPrintable(QStringLiteral("%1: %2 ink outside its box at %3,%4").arg(where, sign->name).arg(x).arg(y)));
-                            for (int dy = -1; dy <= 1; ++dy)
-                                for (int dx = -1; dx <= 1; ++dx)
-                                    QVERIFY2(darkness(heads, x + dx, y + dy) == 0 && darkness(ledgers, x + dx, y + dy) == 0,
-                                             qPrintable(QStringLiteral("%1: %2 touches at %3,%4").arg(where, sign->name).arg(x).arg(y)));
-                        }
-                }
+            // Each accidental's anchor on the head's middle, its ink inside its box and at least
+            // one device pixel clear of every head and ledger line.
+            const QImage drawn = renderOnly(*view, ratio, signs);
+            QList<QRect> boxes;
+            for (const StaffImage *sign : signs)
+                if (sign->Visible)
+                    boxes << deviceBox(*sign, ratio);
+            for (const StaffImage *sign : signs) {
+                if (!sign->Visible)
+                    continue;
+                const QRect box = deviceBox(*sign, ratio);
+                const double anchor = sign->picture == StaffPicture::DoubleSharp ? inkMiddle(drawn, box, ratio)
+                                                                                 : holeMiddle(drawn, box, ratio);
+                // The view's bottom edge cuts the signs of the lowest notes; a natural's hole may
+                // then lie open and cannot be measured.
+                const bool cut = box.bottom() >= drawn.height();
+                if (!cut || anchor > -100)
+                    QVERIFY2(qAbs(anchor - middle) <= 0.5,
+                             qPrintable(QStringLiteral("%1: %2 at %3, head at %4").arg(where, sign->name).arg(anchor).arg(middle)));
+                const QString stray = strayInk(drawn, box, boxes, {&heads, &ledgers});
+                QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("%1: %2 %3").arg(where, sign->name, stray)));
             }
         }
     }
@@ -426,7 +447,7 @@ void TestStaffDrawing::staffLinesOnDeviceRows()
     QImage image(parent.size() * ratio, QImage::Format_ARGB32);
     image.setDevicePixelRatio(ratio);
     parent.render(&image);
-    image.setDevicePixelRatio(1);
+    image = greys(image);
 
     // Above the first note three ledger lines, below the second three, and the staff's five.
     const int y0 = view->OsnovaY + offset;
