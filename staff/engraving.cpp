@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 
 // The font is compiled into the static library; nothing references it by symbol, so the linker
 // would drop its registration without this explicit call.
@@ -249,21 +248,27 @@ void paintPicture(QPainter &painter, StaffPicture picture, QPoint topLeft, const
 
 namespace {
 
-// The staff's pictures that make up an accidental's icon, with their places in it.
-struct IconPart {
+// An accidental's icon: its staff picture, once or (the double flat) twice side by side, and the
+// icon's size.
+struct IconDesign {
     StaffPicture picture;
-    int x;
+    int copies;
+    QSize size;
 };
+constexpr int kDoubleFlatStep = 13;
 
-std::optional<std::array<IconPart, 2>> iconParts(int posuvka)
+const IconDesign *iconDesign(int posuvka)
 {
-    switch (posuvka) {
-    case -2: return std::array<IconPart, 2>{{{StaffPicture::Flat, 0}, {StaffPicture::Flat, 13}}};
-    case -1: return std::array<IconPart, 2>{{{StaffPicture::Flat, 0}, {StaffPicture::None, 0}}};
-    case 1: return std::array<IconPart, 2>{{{StaffPicture::Sharp, 0}, {StaffPicture::None, 0}}};
-    case 2: return std::array<IconPart, 2>{{{StaffPicture::DoubleSharp, 0}, {StaffPicture::None, 0}}};
-    default: return std::nullopt;
-    }
+    static const std::array<IconDesign, 5> designs{{
+        {StaffPicture::Flat, 2, {10 + kDoubleFlatStep, 24}},
+        {StaffPicture::Flat, 1, {10, 24}},
+        {StaffPicture::None, 0, {}},
+        {StaffPicture::Sharp, 1, {9, 28}},
+        {StaffPicture::DoubleSharp, 1, {11, 10}},
+    }};
+    if (posuvka < -2 || posuvka > 2 || posuvka == 0)
+        return nullptr;
+    return &designs[static_cast<std::size_t>(posuvka + 2)];
 }
 
 // Paints the accidental's glyphs for each request, at the size and device resolution asked for,
@@ -274,10 +279,10 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        const auto parts = iconParts(m_posuvka);
-        const QSize natural = accidentalIconSize(m_posuvka);
-        if (!parts || rect.isEmpty())
+        const IconDesign *design = iconDesign(m_posuvka);
+        if (!design || rect.isEmpty())
             return;
+        const QSize natural = design->size;
         const QPalette palette = QGuiApplication::palette();
         const QColor ink = mode == QIcon::Disabled ? palette.color(QPalette::Disabled, QPalette::ButtonText)
             : mode == QIcon::Selected              ? palette.color(QPalette::Active, QPalette::HighlightedText)
@@ -287,8 +292,8 @@ public:
         painter->translate(QRectF(rect).center());
         painter->scale(scale, scale);
         painter->translate(-natural.width() / 2.0, -natural.height() / 2.0);
-        for (const IconPart &part : *parts)
-            paintPicture(*painter, part.picture, QPoint(part.x, 0), ink);
+        for (int copy = 0; copy < design->copies; ++copy)
+            paintPicture(*painter, design->picture, QPoint(copy * kDoubleFlatStep, 0), ink);
         painter->restore();
     }
 
@@ -321,18 +326,13 @@ private:
 
 QSize accidentalIconSize(int posuvka)
 {
-    switch (posuvka) {
-    case -2: return {23, 24};
-    case -1: return pictureSize(StaffPicture::Flat);
-    case 1: return pictureSize(StaffPicture::Sharp);
-    case 2: return pictureSize(StaffPicture::DoubleSharp);
-    default: return {};
-    }
+    const IconDesign *design = iconDesign(posuvka);
+    return design ? design->size : QSize();
 }
 
 QIcon accidentalIcon(int posuvka)
 {
-    if (!iconParts(posuvka))
+    if (!iconDesign(posuvka))
         return {};
     return QIcon(new AccidentalIconEngine(posuvka));
 }
