@@ -122,8 +122,13 @@ public:
         for (const QRectF &line : contourBounds(glyphPath(font, 0x1D11A)))
             lines << line.center().y();
         std::sort(lines.begin(), lines.end(), std::greater<>());
-        if (lines.size() != 5)
-            return;
+        if (lines.size() != 5) {
+            // A font whose staff is drawn otherwise: music fonts make the staff one em high,
+            // standing on the baseline.
+            lines.clear();
+            for (int line = 0; line < 5; ++line)
+                lines << -line * kFontPixelSize / 4;
+        }
         const qreal fontSpace = (lines.front() - lines.back()) / 4;
         const qreal staffScale = kStaffSpace / fontSpace;
 
