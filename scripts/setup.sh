@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
