@@ -2,7 +2,9 @@
 // has at scale 1, every picture of the staff comes from its double-size file pixel for pixel
 // (crisp, not a blurred enlargement), and the window icon has enough pixels for the ratio.
 
+#include "dialogtestsupport.h"
 #include "drilltestsupport.h"
+#include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 
 #include <QApplication>
@@ -93,6 +95,7 @@ private slots:
     void staffPicturesAreTheDoubleSizeFiles_data();
     void staffPicturesAreTheDoubleSizeFiles();
     void windowIconIsSharp();
+    void methodDialogCaptionsClearOfBoxes();
 };
 
 void TestHiDpi::initTestCase()
@@ -190,6 +193,16 @@ void TestHiDpi::windowIconIsSharp()
     const QPixmap title = icon.pixmap(QSize(32, 32));
     QCOMPARE(title.devicePixelRatio(), 2.0);
     QCOMPARE(title.size(), QSize(64, 64));
+}
+
+void TestHiDpi::methodDialogCaptionsClearOfBoxes()
+{
+    // Text is measured in device pixels here, so a caption may come out wider than at scale 1.
+    frmZpusob dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QStringList faults = crampedCaptions(dlg);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])
