@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds
-# into build/. Safe to run again: it builds incrementally.
+# into build/: everything, or only the targets named in SLUCHOVKA_BUILD_TARGETS. Safe to run
+# again: it builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,4 +33,9 @@ fi
 
 build_dir=${SLUCHOVKA_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja ${SLUCHOVKA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" --parallel
+targets=()
+if [[ ${SLUCHOVKA_BUILD_TARGETS:-} ]]; then
+  read -r -a names <<<"$SLUCHOVKA_BUILD_TARGETS"
+  targets=(--target "${names[@]}")
+fi
+cmake --build "$build_dir" --parallel "${targets[@]}"
