@@ -2,6 +2,9 @@
 
 #include "drill/drill.h"
 
+#include <QStringView>
+#include <Qt>
+
 #include <array>
 
 namespace sluchovka {
@@ -32,6 +35,22 @@ struct KeyMeaning {
     std::array<AnswerPress, 2> presses{}; // for Answer: one press, or two for B and S
     int pressCount = 0;
 };
+
+// What the native scan codes of a platform's key events say about a key's place on the keyboard.
+enum class ScanCodes {
+    None,        // nothing to go by (the offscreen platform, macOS)
+    Evdev,       // X11 and Wayland: the Linux input code + 8
+    WindowsSet1, // Windows: the PC keyboard's set 1 codes
+};
+ScanCodes scanCodesOf(QStringView platformName);
+
+// The virtual-key code of a key event as Qt reports it, 0 for a key the drill has no use for.
+// The number row counts by place where the scan code tells it, whatever the layout prints on it
+// (a Czech layout gives + ě š č ř ž ý á í é unshifted). The keypad's keys are its digits whether
+// Num Lock is on or off: in their navigation meaning (arrows, Home, PgUp, Clear...) the program
+// has no other use for them.
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode,
+                   ScanCodes scanCodes);
 
 // Esc ends the set and Q holds or goes on, whatever is held with them (each only while its button
 // is enabled; otherwise the key means nothing). The answer keys count only without Shift, Ctrl or

@@ -2,6 +2,7 @@
 
 #include "about/frmHelp.h"
 #include "drill/drill.h"
+#include "drill/keymap.h"
 #include "drill/random.h"
 
 #include <QMainWindow>
@@ -79,9 +80,10 @@ public:
     void cmdZastav_Click();
     bool clockTicking() const { return tmrTimer.isActive(); }
 
-    // Keyboard.
+    // Keyboard. What the key events' scan codes mean is the platform's; a test sets the
+    // platform it feeds events as.
     void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
-    static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode);
+    ScanCodes scanCodes = ScanCodes::None;
 
     // Applying the dialogs.
     void cmdZpusob_Click();
