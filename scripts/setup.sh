@@ -11,7 +11,7 @@ packages=(
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
-  appstream desktop-file-utils
+  appstream desktop-file-utils lintian
   clang-14 libclang-rt-14-dev
 )
 if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then
