@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -88,6 +89,7 @@ void TestAppSetup::menuPopupInTheWindowFace()
     QVERIFY(!menus.isEmpty());
     for (const QMenu *menu : menus)
         QCOMPARE(face(*menu), face(*w));
+    QCOMPARE(face(*w->menuBar()), face(*w));
 }
 
 void TestAppSetup::textBoxMenuInCzech()
