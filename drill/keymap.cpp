@@ -64,13 +64,14 @@ int digitOf(const auto &codes, auto code)
 }
 
 // The digit of the number-row key at this scan code (1..9 then 0), or -1.
-int numberRowDigit(quint32 code, ScanCodes scanCodes)
+int numberRowDigit(quint32 code, KeyPlatform platform)
 {
     quint32 first = 0; // the scan code of the key "1"; "0" comes after "9"
-    switch (scanCodes) {
-    case ScanCodes::Evdev: first = 10; break;
-    case ScanCodes::WindowsSet1: first = 0x02; break;
-    case ScanCodes::None: return -1;
+    switch (platform) {
+    case KeyPlatform::Evdev: first = 10; break;
+    case KeyPlatform::Windows: first = 0x02; break;
+    case KeyPlatform::Generic:
+    case KeyPlatform::Mac: return -1;
     }
     if (code < first || code > first + 9)
         return -1;
@@ -79,21 +80,23 @@ int numberRowDigit(quint32 code, ScanCodes scanCodes)
 
 } // namespace
 
-ScanCodes scanCodesOf(QStringView platformName)
+KeyPlatform keyPlatformOf(QStringView platformName)
 {
     if (platformName == u"xcb" || platformName.startsWith(u"wayland"))
-        return ScanCodes::Evdev;
+        return KeyPlatform::Evdev;
     if (platformName == u"windows")
-        return ScanCodes::WindowsSet1;
-    return ScanCodes::None;
+        return KeyPlatform::Windows;
+    if (platformName == u"cocoa")
+        return KeyPlatform::Mac;
+    return KeyPlatform::Generic;
 }
 
 int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode,
-                   ScanCodes scanCodes)
+                   KeyPlatform platform)
 {
     if (qtKey == Qt::Key_Escape)
         return vk::Escape;
-    if (scanCodes == ScanCodes::Evdev) {
+    if (platform == KeyPlatform::Evdev) {
         // Where the keypad reports itself in its codes, those settle it; Qt's keypad flag need
         // not come with them.
         if (const int d = digitOf(kEvdevKeypad, nativeScanCode); d >= 0)
@@ -102,11 +105,12 @@ int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeSca
     if (modifiers & Qt::KeypadModifier) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
             return vk::numpad(qtKey - Qt::Key_0);
-        if (const int d = digitOf(kKeypadNavigation, qtKey); d >= 0)
+        // A Mac keypad has no Num Lock, and its flag there marks the arrow keys as well.
+        if (const int d = digitOf(kKeypadNavigation, qtKey); d >= 0 && platform != KeyPlatform::Mac)
             return vk::numpad(d);
         return 0;
     }
-    if (const int d = numberRowDigit(nativeScanCode, scanCodes); d >= 0)
+    if (const int d = numberRowDigit(nativeScanCode, platform); d >= 0)
         return vk::digit(d);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return vk::digit(qtKey - Qt::Key_0);

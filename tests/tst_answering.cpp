@@ -386,13 +386,13 @@ void TestAnswering::keyTable_data()
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("scanCode");
-    QTest::addColumn<int>("scanCodes"); // which platform's scan codes
+    QTest::addColumn<int>("platform"); // whose key events
     QTest::addColumn<int>("array");
     QTest::addColumn<int>("index");
     const int I = int(AnswerGroup::Interval), V = int(AnswerGroup::Quality), T = int(AnswerGroup::Letter),
               P = int(AnswerGroup::Accidental), nothing = -1;
-    const int evdev = int(ScanCodes::Evdev), none = int(ScanCodes::None),
-              windows = int(ScanCodes::WindowsSet1);
+    const int evdev = int(KeyPlatform::Evdev), generic = int(KeyPlatform::Generic),
+              windows = int(KeyPlatform::Windows), mac = int(KeyPlatform::Mac);
     const int keypad = int(Qt::KeypadModifier);
     // As X11 and Wayland deliver them: the number row at codes 10..19 (1..9, 0) with a US layout
     // and with a Czech one, whose unshifted row is + ě š č ř ž ý á í é.
@@ -421,13 +421,13 @@ void TestAnswering::keyTable_data()
             QTest::addRow("%s keypad %d", mode, k.digit) << construct << Qt::Key_0 + k.digit << keypad << k.scanCode << evdev << group << i;
             QTest::addRow("%s keypad %d, Num Lock off", mode, k.digit) << construct << k.navigation << keypad << k.scanCode << evdev << group << i;
             // Without scan codes the keypad flag alone tells the keypad's arrows from the others.
-            QTest::addRow("%s keypad %d, Num Lock off, no scan codes", mode, k.digit) << construct << k.navigation << keypad << 0 << none << group << i;
+            QTest::addRow("%s keypad %d, Num Lock off, no place", mode, k.digit) << construct << k.navigation << keypad << 0 << generic << group << i;
         }
     }
     const char *letters = "CDEFGAH";
     for (int i = 0; i < 7; ++i)
         QTest::addRow("construct %c", letters[i]) << true << Qt::Key_A + (letters[i] - 'A') << 0 << 0 << evdev << T << i;
-    QTest::newRow("digit, no scan codes") << false << int(Qt::Key_5) << 0 << 0 << none << I << 4;
+    QTest::newRow("digit, no place") << false << int(Qt::Key_5) << 0 << 0 << generic << I << 4;
     QTest::newRow("Windows, Czech layout 2") << false << 0x11A << 0 << 0x03 << windows << I << 1;
     QTest::newRow("construct 8 nothing") << true << int(Qt::Key_8) << 0 << 17 << evdev << nothing << nothing;
     QTest::newRow("construct 0 nothing") << true << int(Qt::Key_0) << 0 << 19 << evdev << nothing << nothing;
@@ -436,9 +436,12 @@ void TestAnswering::keyTable_data()
     QTest::newRow("keypad 7, Num Lock off, nothing") << false << int(Qt::Key_Home) << keypad << 79 << evdev << nothing << nothing;
     // The arrows of their own are not the keypad's.
     QTest::newRow("arrow key nothing") << false << int(Qt::Key_Down) << 0 << 116 << evdev << nothing << nothing;
-    QTest::newRow("arrow key, no scan codes, nothing") << false << int(Qt::Key_Down) << 0 << 0 << none << nothing << nothing;
+    QTest::newRow("arrow key, no place, nothing") << false << int(Qt::Key_Down) << 0 << 0 << generic << nothing << nothing;
     // Where the platform tells no place, a Czech layout's row has no digits.
-    QTest::newRow("Czech layout, no scan codes, nothing") << false << 0x11A << 0 << 11 << none << nothing << nothing;
+    QTest::newRow("Czech layout, no place, nothing") << false << 0x11A << 0 << 11 << generic << nothing << nothing;
+    // macOS flags the arrow keys as keypad keys; its keypad has no Num Lock and gives digits.
+    QTest::newRow("Mac keypad 6") << false << int(Qt::Key_6) << keypad << 0 << mac << V << 3;
+    QTest::newRow("Mac arrow key nothing") << false << int(Qt::Key_Right) << keypad << 0 << mac << nothing << nothing;
 }
 
 void TestAnswering::keyTable()
@@ -447,11 +450,11 @@ void TestAnswering::keyTable()
     QFETCH(int, qtKey);
     QFETCH(int, modifiers);
     QFETCH(int, scanCode);
-    QFETCH(int, scanCodes);
+    QFETCH(int, platform);
     QFETCH(int, array);
     QFETCH(int, index);
     auto w = makeWindow();
-    w->scanCodes = ScanCodes(scanCodes);
+    w->keyPlatform = KeyPlatform(platform);
     chooseMode(*w, construct);
     w->cmdStart_Click();
     setTask(*w, 0, 22, 0, 24, 0);

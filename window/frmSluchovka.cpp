@@ -92,7 +92,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
       m_random(std::make_unique<Mt19937Random>())
 {
     showModal = [](QDialog &dialog) { dialog.exec(); };
-    scanCodes = scanCodesOf(QGuiApplication::platformName());
+    keyPlatform = keyPlatformOf(QGuiApplication::platformName());
     waveOutGetNumDevs = [] { return audioOutputDeviceCount(); };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));

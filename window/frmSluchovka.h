@@ -80,10 +80,10 @@ public:
     void cmdZastav_Click();
     bool clockTicking() const { return tmrTimer.isActive(); }
 
-    // Keyboard. What the key events' scan codes mean is the platform's; a test sets the
-    // platform it feeds events as.
+    // Keyboard. What the key events tell beyond Qt's key is the platform's; a test sets the
+    // platform whose events it feeds.
     void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
-    ScanCodes scanCodes = ScanCodes::None;
+    KeyPlatform keyPlatform = KeyPlatform::Generic;
 
     // Applying the dialogs.
     void cmdZpusob_Click();

@@ -42,7 +42,7 @@ void frmSluchovka::keyReleaseEvent(QKeyEvent *event)
     // takes it, so each is handled here exactly once. Auto-repeat sends releases of its own
     // while a key is held; only the real one counts.
     if (!event->isAutoRepeat())
-        KeyUp(virtualKeyCode(event->key(), event->modifiers(), event->nativeScanCode(), scanCodes),
+        KeyUp(virtualKeyCode(event->key(), event->modifiers(), event->nativeScanCode(), keyPlatform),
               event->modifiers());
     QMainWindow::keyReleaseEvent(event);
 }
