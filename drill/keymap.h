@@ -2,6 +2,9 @@
 
 #include "drill/drill.h"
 
+#include <QStringView>
+#include <Qt>
+
 #include <array>
 
 namespace sluchovka {
@@ -32,6 +35,24 @@ struct KeyMeaning {
     std::array<AnswerPress, 2> presses{}; // for Answer: one press, or two for B and S
     int pressCount = 0;
 };
+
+// What a platform's key events tell beyond Qt's key: where a native scan code gives the key's
+// place on the keyboard, and whether Qt's keypad flag marks the keypad alone.
+enum class KeyPlatform {
+    Generic, // no place to go by; the keypad flag marks the keypad (offscreen, eglfs and others)
+    Evdev,   // X11 and Wayland: scan codes are the Linux input codes + 8
+    Windows, // scan codes of the PC keyboard's set 1
+    Mac,     // no place to go by, and the keypad flag comes with the arrow keys too
+};
+KeyPlatform keyPlatformOf(QStringView platformName);
+
+// The virtual-key code of a key event as Qt reports it, 0 for a key the drill has no use for.
+// The number row counts by place where the scan code tells it, whatever the layout prints on it
+// (a Czech layout gives + ě š č ř ž ý á í é unshifted). The keypad's keys are its digits whether
+// Num Lock is on or off: in their navigation meaning (arrows, Home, PgUp, Clear...) the program
+// has no other use for them.
+int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode,
+                   KeyPlatform platform);
 
 // Esc ends the set and Q holds or goes on, whatever is held with them (each only while its button
 // is enabled; otherwise the key means nothing). The answer keys count only without Shift, Ctrl or

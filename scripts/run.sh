@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Sets up, builds the program alone (the test command builds the tests and benchmarks) and starts
+# it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+SLUCHOVKA_BUILD_TARGETS=sluchovka scripts/setup.sh
 exec build/sluchovka "$@"

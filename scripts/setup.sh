@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds
-# into build/. Safe to run again: it builds incrementally.
+# into build/: everything, or only the targets named in SLUCHOVKA_BUILD_TARGETS. Safe to run
+# again: it builds incrementally.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-noto-core
-  appstream desktop-file-utils
+  appstream desktop-file-utils lintian
   clang-14 libclang-rt-14-dev
 )
 if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then
@@ -32,4 +33,9 @@ fi
 
 build_dir=${SLUCHOVKA_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja ${SLUCHOVKA_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" --parallel
+targets=()
+if [[ ${SLUCHOVKA_BUILD_TARGETS:-} ]]; then
+  read -r -a names <<<"$SLUCHOVKA_BUILD_TARGETS"
+  targets=(--target "${names[@]}")
+fi
+cmake --build "$build_dir" --parallel "${targets[@]}"

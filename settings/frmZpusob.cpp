@@ -41,13 +41,12 @@ struct LimitRow {
     int top;
     const char *captionName; // the label in front of the box; the limit box has its option instead
     const char *caption;
-    int captionWidth;
 };
 
 constexpr LimitRow limitRows[3] = {
-    {"5", 48, nullptr, nullptr, 0},
-    {"1", 80, "Label1", "P&rodleva po správné odpovědi:", 153},
-    {"2", 104, "Label2", "Prodleva po chy&bě:", 129},
+    {"5", 48, nullptr, nullptr},
+    {"1", 80, "Label1", "P&rodleva po správné odpovědi:"},
+    {"2", 104, "Label2", "Prodleva po chy&bě:"},
 };
 
 // The option `name(index)`.
@@ -142,21 +141,34 @@ frmZpusob::frmZpusob(QWidget *parent)
     optCas[0] = makeOption(Frame1, "optCas", 0, "&Odpovědi nejsou limitovány", 16, 24, 225);
     optCas[1] = makeOption(Frame1, "optCas", 1, "Č&asový limit odpovědi je:", 16, 48, 145);
     optCas[0]->setChecked(true);
+    std::array<QWidget *, 3> captions{optCas[1]};
     for (int i = 0; i < 3; ++i) {
         const LimitRow &row = limitRows[i];
         txtLimit[i] = new QLineEdit(Frame1);
         txtLimit[i]->setObjectName(indexedName("txtLimit", i));
-        txtLimit[i]->setGeometry(168, row.top, 41, 19);
         txtLimit[i]->installEventFilter(this);
         lblSekundy[i] = new QLabel(Frame1);
         lblSekundy[i]->setObjectName(indexedName("lblSekundy", i));
-        lblSekundy[i]->move(216, row.top);
         if (row.caption) {
             auto *caption = new QLabel(QString::fromUtf8(row.caption), Frame1);
             caption->setObjectName(QLatin1String(row.captionName));
-            caption->setGeometry(16, row.top, row.captionWidth, 17);
+            caption->move(16, row.top);
             caption->setBuddy(txtLimit[i]);
+            captions[i] = caption;
         }
+    }
+    // The boxes stand at 168 in the layout this was drawn for. In this face the longest captions
+    // need more room than that leaves, so the column of boxes and units moves right until every
+    // caption, whole, ends clear of its box.
+    constexpr int captionLeft = 16;
+    constexpr int gap = 6;
+    int column = 168;
+    for (QWidget *caption : captions)
+        column = std::max(column, captionLeft + caption->sizeHint().width() + gap);
+    for (int i = 0; i < 3; ++i) {
+        captions[i]->resize(column - gap - captionLeft, 17);
+        txtLimit[i]->setGeometry(column, limitRows[i].top, 41, 19);
+        lblSekundy[i]->move(column + 48, limitRows[i].top);
     }
 
     // A child of the window, not of the frame, though it stands inside the frame's area.

@@ -383,41 +383,85 @@ void TestAnswering::timeBarBands()
 void TestAnswering::keyTable_data()
 {
     QTest::addColumn<bool>("construct");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("scanCode");
+    QTest::addColumn<int>("platform"); // whose key events
     QTest::addColumn<int>("array");
     QTest::addColumn<int>("index");
     const int I = int(AnswerGroup::Interval), V = int(AnswerGroup::Quality), T = int(AnswerGroup::Letter),
-              P = int(AnswerGroup::Accidental);
-    for (int d = 1; d <= 9; ++d)
-        QTest::addRow("recognise %d", d) << false << 48 + d << I << d - 1;
-    QTest::newRow("recognise 0") << false << 48 << I << 9;
-    const std::array<std::pair<int, int>, 5> keypad{{{98, 0}, {100, 1}, {101, 2}, {102, 3}, {104, 4}}};
-    for (auto [key, index] : keypad) {
-        QTest::addRow("recognise keypad %d", key - 96) << false << key << V << index;
-        QTest::addRow("construct keypad %d", key - 96) << true << key << P << index;
+              P = int(AnswerGroup::Accidental), nothing = -1;
+    const int evdev = int(KeyPlatform::Evdev), generic = int(KeyPlatform::Generic),
+              windows = int(KeyPlatform::Windows), mac = int(KeyPlatform::Mac);
+    const int keypad = int(Qt::KeypadModifier);
+    // As X11 and Wayland deliver them: the number row at codes 10..19 (1..9, 0) with a US layout
+    // and with a Czech one, whose unshifted row is + ě š č ř ž ý á í é.
+    const std::array<int, 10> czechRow{Qt::Key_Plus, 0x11A, 0x160, 0x10C, 0x158,
+                                       0x17D, 0xDD, 0xC1, 0xCD, 0xC9};
+    for (int i = 0; i < 10; ++i) {
+        const int digit = (i + 1) % 10;
+        QTest::addRow("recognise %d", digit) << false << Qt::Key_0 + digit << 0 << 10 + i << evdev << I << i;
+        QTest::addRow("recognise Czech layout %d", digit) << false << czechRow[i] << 0 << 10 + i << evdev << I << i;
+        if (i < 7) {
+            QTest::addRow("construct %d", digit) << true << Qt::Key_0 + digit << 0 << 10 + i << evdev << T << i;
+            QTest::addRow("construct Czech layout %d", digit) << true << czechRow[i] << 0 << 10 + i << evdev << T << i;
+        }
+    }
+    // The keypad's 2, 4, 5, 6, 8 (codes 88, 83, 84, 85, 80) with Num Lock on give digits, with it
+    // off the arrows and Clear; both carry Qt's keypad flag.
+    struct KeypadKey { int digit, scanCode, navigation; };
+    const std::array<KeypadKey, 5> keypadKeys{{{2, 88, Qt::Key_Down}, {4, 83, Qt::Key_Left},
+                                               {5, 84, Qt::Key_Clear}, {6, 85, Qt::Key_Right},
+                                               {8, 80, Qt::Key_Up}}};
+    for (int i = 0; i < 5; ++i) {
+        const KeypadKey k = keypadKeys[static_cast<std::size_t>(i)];
+        for (bool construct : {false, true}) {
+            const char *mode = construct ? "construct" : "recognise";
+            const int group = construct ? P : V;
+            QTest::addRow("%s keypad %d", mode, k.digit) << construct << Qt::Key_0 + k.digit << keypad << k.scanCode << evdev << group << i;
+            QTest::addRow("%s keypad %d, Num Lock off", mode, k.digit) << construct << k.navigation << keypad << k.scanCode << evdev << group << i;
+            // Without scan codes the keypad flag alone tells the keypad's arrows from the others.
+            QTest::addRow("%s keypad %d, Num Lock off, no place", mode, k.digit) << construct << k.navigation << keypad << 0 << generic << group << i;
+        }
     }
     const char *letters = "CDEFGAH";
-    for (int i = 0; i < 7; ++i) {
-        QTest::addRow("construct %d", i + 1) << true << 49 + i << T << i;
-        QTest::addRow("construct %c", letters[i]) << true << int(letters[i]) << T << i;
-    }
-    QTest::newRow("construct 8 nothing") << true << 56 << -1 << -1;
-    QTest::newRow("construct 0 nothing") << true << 48 << -1 << -1;
-    QTest::newRow("recognise C nothing") << false << 67 << -1 << -1;
-    QTest::newRow("keypad 7 nothing") << false << 103 << -1 << -1;
+    for (int i = 0; i < 7; ++i)
+        QTest::addRow("construct %c", letters[i]) << true << Qt::Key_A + (letters[i] - 'A') << 0 << 0 << evdev << T << i;
+    QTest::newRow("digit, no place") << false << int(Qt::Key_5) << 0 << 0 << generic << I << 4;
+    QTest::newRow("Windows, Czech layout 2") << false << 0x11A << 0 << 0x03 << windows << I << 1;
+    QTest::newRow("construct 8 nothing") << true << int(Qt::Key_8) << 0 << 17 << evdev << nothing << nothing;
+    QTest::newRow("construct 0 nothing") << true << int(Qt::Key_0) << 0 << 19 << evdev << nothing << nothing;
+    QTest::newRow("recognise C nothing") << false << int(Qt::Key_C) << 0 << 54 << evdev << nothing << nothing;
+    QTest::newRow("keypad 7 nothing") << false << int(Qt::Key_7) << keypad << 79 << evdev << nothing << nothing;
+    QTest::newRow("keypad 7, Num Lock off, nothing") << false << int(Qt::Key_Home) << keypad << 79 << evdev << nothing << nothing;
+    // The arrows of their own are not the keypad's.
+    QTest::newRow("arrow key nothing") << false << int(Qt::Key_Down) << 0 << 116 << evdev << nothing << nothing;
+    QTest::newRow("arrow key, no place, nothing") << false << int(Qt::Key_Down) << 0 << 0 << generic << nothing << nothing;
+    // Where the platform tells no place, a Czech layout's row has no digits.
+    QTest::newRow("Czech layout, no place, nothing") << false << 0x11A << 0 << 11 << generic << nothing << nothing;
+    // macOS flags the arrow keys as keypad keys; its keypad has no Num Lock and gives digits.
+    QTest::newRow("Mac keypad 6") << false << int(Qt::Key_6) << keypad << 0 << mac << V << 3;
+    QTest::newRow("Mac arrow key nothing") << false << int(Qt::Key_Right) << keypad << 0 << mac << nothing << nothing;
 }
 
 void TestAnswering::keyTable()
 {
     QFETCH(bool, construct);
-    QFETCH(int, key);
+    QFETCH(int, qtKey);
+    QFETCH(int, modifiers);
+    QFETCH(int, scanCode);
+    QFETCH(int, platform);
     QFETCH(int, array);
     QFETCH(int, index);
     auto w = makeWindow();
+    w->keyPlatform = KeyPlatform(platform);
     chooseMode(*w, construct);
     w->cmdStart_Click();
     setTask(*w, 0, 22, 0, 24, 0);
-    w->KeyUp(key, {});
+    // The release as the platform delivers it to the window.
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::KeyboardModifiers(modifiers),
+                      quint32(scanCode), 0, 0);
+    QApplication::sendEvent(w.get(), &release);
     for (AnswerGroup p : {AnswerGroup::Interval, AnswerGroup::Quality, AnswerGroup::Letter, AnswerGroup::Accidental})
         for (int i = 0; findAnswerButton(*w, p, i); ++i)
             QCOMPARE(findAnswerButton(*w, p, i)->isChecked(), int(p) == array && i == index);
@@ -440,14 +484,12 @@ void TestAnswering::keysWithModifiersOrOutsideASet()
         QVERIFY(!b->isChecked());
     for (auto *b : answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isChecked());
-    // Keypad digits with Num Lock on still answer: the keypad flag is no modifier.
-    w->KeyUp(frmSluchovka::virtualKeyCode(Qt::Key_6, Qt::KeypadModifier, 0), Qt::KeypadModifier);
+    // Neither the keypad flag nor Meta (Super) stops an answer key.
+    w->KeyUp(102, Qt::KeypadModifier);
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
-    // With Num Lock off the keypad sends navigation keys, which do nothing.
-    QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_Right, Qt::KeypadModifier, 0), 0);
-    QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_7, {}, 0), 55);
-    QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_B, Qt::ShiftModifier, 0), 66);
-    QCOMPARE(frmSluchovka::virtualKeyCode(Qt::Key_Escape, {}, 0), 27);
+    w->KeyUp(51, Qt::MetaModifier);
+    QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
+    QCOMPARE(w->drill().Reseni.Splneno, 2);
 }
 
 void TestAnswering::escAndQ()

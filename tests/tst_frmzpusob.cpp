@@ -122,6 +122,14 @@ class TestFrmZpusob : public QObject {
     Q_OBJECT
 
 private slots:
+    void captionsClearOfBoxes()
+    {
+        // The same check runs at scale 2 in the high-density test.
+        frmZpusob dlg;
+        const QStringList faults = testing::crampedCaptions(dlg);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     void initialState()
     {
         frmZpusob dlg;

@@ -2,7 +2,9 @@
 // has at scale 1, the staff is drawn at the device's resolution (crisp, not a blurred
 // enlargement), and the window icon has enough pixels for the ratio.
 
+#include "dialogtestsupport.h"
 #include "drilltestsupport.h"
+#include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 
 #include <QApplication>
@@ -68,6 +70,7 @@ private slots:
     void staffIsDrawnAtDeviceResolution_data();
     void staffIsDrawnAtDeviceResolution();
     void windowIconIsSharp();
+    void methodDialogCaptionsClearOfBoxes();
 };
 
 void TestHiDpi::initTestCase()
@@ -163,6 +166,16 @@ void TestHiDpi::windowIconIsSharp()
     const QPixmap title = icon.pixmap(QSize(32, 32));
     QCOMPARE(title.devicePixelRatio(), 2.0);
     QCOMPARE(title.size(), QSize(64, 64));
+}
+
+void TestHiDpi::methodDialogCaptionsClearOfBoxes()
+{
+    // Text is measured in device pixels here, so a caption may come out wider than at scale 1.
+    frmZpusob dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QStringList faults = crampedCaptions(dlg);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

@@ -93,6 +93,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
       m_random(std::make_unique<Mt19937Random>())
 {
     showModal = [](QDialog &dialog) { dialog.exec(); };
+    keyPlatform = keyPlatformOf(QGuiApplication::platformName());
     waveOutGetNumDevs = [] { return audioOutputDeviceCount(); };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));

@@ -2,6 +2,7 @@
 
 #include "about/frmHelp.h"
 #include "drill/drill.h"
+#include "drill/keymap.h"
 #include "drill/random.h"
 
 #include <QMainWindow>
@@ -79,9 +80,10 @@ public:
     void cmdZastav_Click();
     bool clockTicking() const { return tmrTimer.isActive(); }
 
-    // Keyboard.
+    // Keyboard. What the key events tell beyond Qt's key is the platform's; a test sets the
+    // platform whose events it feeds.
     void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
-    static int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode);
+    KeyPlatform keyPlatform = KeyPlatform::Generic;
 
     // Applying the dialogs.
     void cmdZpusob_Click();

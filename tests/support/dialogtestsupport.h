@@ -3,10 +3,15 @@
 // Helpers of the tests that reach the controls of a window or a dialog: finding a control by its
 // name, and the user's close request.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
 // Header-only, so the benchmarks that share these helpers need no QtTest library.
@@ -41,6 +46,43 @@ inline bool closeAsUser(QWidget &w)
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::instance()->notify(&w, &event);
     return event.isAccepted();
+}
+
+// What is wrong with the captions of a dialog as laid out in its face at the current scale: a
+// label, option or check box narrower than its text needs (the end is cut off), a caption that
+// ends less than `gap` pixels before a text box in the same row of the same parent, or one that
+// runs out of its parent. Empty when all is clear.
+inline QStringList crampedCaptions(const QWidget &dialog, int gap = 4)
+{
+    QStringList faults;
+    const auto caption = [](const QWidget *w) {
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            return label->text();
+        if (auto *button = qobject_cast<const QAbstractButton *>(w))
+            return button->text();
+        return QString();
+    };
+    for (const QWidget *w : dialog.findChildren<QWidget *>()) {
+        const QString text = caption(w);
+        if (text.isEmpty() || !w->isVisibleTo(&dialog))
+            continue;
+        // A push button's hint is the style's least button width, not its text's.
+        if (!qobject_cast<const QPushButton *>(w) && w->width() < w->sizeHint().width())
+            faults << QStringLiteral("\"%1\" is %2 px wide, its text needs %3")
+                          .arg(text).arg(w->width()).arg(w->sizeHint().width());
+        const int textEnd = w->x() + w->sizeHint().width();
+        if (textEnd > w->parentWidget()->width())
+            faults << QStringLiteral("\"%1\" ends at %2, outside its %3 px wide parent")
+                          .arg(text).arg(textEnd).arg(w->parentWidget()->width());
+        for (const QLineEdit *box : w->parentWidget()->findChildren<QLineEdit *>(
+                 Qt::FindDirectChildrenOnly)) {
+            const bool sameRow = box->y() < w->geometry().bottom() && w->y() < box->geometry().bottom();
+            if (sameRow && box->x() > w->x() && textEnd + gap > box->x())
+                faults << QStringLiteral("\"%1\" ends at %2, its box starts at %3")
+                              .arg(text).arg(textEnd).arg(box->x());
+        }
+    }
+    return faults;
 }
 
 } // namespace sluchovka::testing
