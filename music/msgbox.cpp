@@ -14,11 +14,13 @@ MsgBoxHandler &currentHandler()
 
 int defaultButton(int style)
 {
+    const bool second = style & mb::DefButton2;
     switch (style & 0x0F) {
-    case mb::AbortRetryIgnore: return id::Abort;
+    case mb::OKCancel: return second ? id::Cancel : id::OK;
+    case mb::AbortRetryIgnore: return second ? id::Retry : id::Abort;
     case mb::YesNoCancel:
-    case mb::YesNo: return id::Yes;
-    case mb::RetryCancel: return id::Retry;
+    case mb::YesNo: return second ? id::No : id::Yes;
+    case mb::RetryCancel: return second ? id::Cancel : id::Retry;
     default: return id::OK;
     }
 }

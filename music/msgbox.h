@@ -18,6 +18,8 @@ inline constexpr int IconError = 16;
 inline constexpr int IconQuestion = 32;
 inline constexpr int IconWarning = 48;
 inline constexpr int IconInformation = 64;
+// The second button is the default one, which Enter presses.
+inline constexpr int DefButton2 = 256;
 } // namespace mb
 
 // The button a box was left with, as Windows numbers them.
@@ -40,13 +42,14 @@ struct MsgBoxRequest {
 using MsgBoxHandler = std::function<int(const MsgBoxRequest &)>;
 
 // Every message box of the program goes through here. Without an installed handler the box is
-// answered at once with its first button, so code under test never waits on a person.
+// answered at once with its default button, so code under test never waits on a person.
 int MsgBox(const QString &text, int style = mb::OK, const QString &title = QString());
 
 // Installs the handler and returns the one it replaces.
 MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler);
 
-// The first button of a style: what an unattended box answers.
+// The default button of a style (its first, or its second with DefButton2): what Enter presses and
+// what an unattended box answers.
 int defaultButton(int style);
 
 } // namespace sluchovka

@@ -95,7 +95,7 @@ void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
     w->cmdEndSession_Click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Ukončení sady příkladů"));
-    QCOMPARE(boxes.requests[0].style, mb::YesNo);
+    QCOMPARE(boxes.requests[0].style, mb::YesNo | mb::DefButton2);
     QCOMPARE(w->drill().Aktualni, 0);
     QVERIFY(!w->clockTicking());
 

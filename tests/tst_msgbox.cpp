@@ -32,6 +32,8 @@ void TestMsgBox::unattendedBoxAnswersItsFirstButton_data()
     QTest::newRow("Yes No Cancel, question") << (mb::YesNoCancel | mb::IconQuestion) << id::Yes;
     QTest::newRow("Retry Cancel") << mb::RetryCancel << id::Retry;
     QTest::newRow("Abort Retry Ignore") << mb::AbortRetryIgnore << id::Abort;
+    QTest::newRow("Yes No, No the default") << (mb::YesNo | mb::DefButton2) << id::No;
+    QTest::newRow("OK Cancel, Cancel the default") << (mb::OKCancel | mb::DefButton2) << id::Cancel;
 }
 
 void TestMsgBox::unattendedBoxAnswersItsFirstButton()
@@ -93,6 +95,9 @@ void TestMsgBox::realBoxReturnsTheButtonPressed_data()
     QTest::newRow("yes") << mb::YesNo << int(QMessageBox::Yes) << id::Yes;
     QTest::newRow("no") << mb::YesNo << int(QMessageBox::No) << id::No;
     QTest::newRow("ok") << 80 << int(QMessageBox::Ok) << id::OK;
+    // 0: Enter, which presses the default button.
+    QTest::newRow("Enter, Yes the default") << mb::YesNo << 0 << id::Yes;
+    QTest::newRow("Enter, No the default") << (mb::YesNo | mb::DefButton2) << 0 << id::No;
 }
 
 void TestMsgBox::realBoxReturnsTheButtonPressed()
@@ -109,7 +114,10 @@ void TestMsgBox::realBoxReturnsTheButtonPressed()
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             title = box->windowTitle();
             text = box->text();
-            box->button(QMessageBox::StandardButton(press))->click();
+            if (press == 0)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                box->button(QMessageBox::StandardButton(press))->click();
         }
     });
     clicker.start();

@@ -749,7 +749,7 @@ private:
         int questions = 0, notices = 0, validations = 0;
         for (std::size_t k = firstBox; k < m_boxes.requests.size(); ++k) {
             const MsgBoxRequest &r = m_boxes.requests[k];
-            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.style == mb::YesNo)
+            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.style == (mb::YesNo | mb::DefButton2))
                 ++questions;
             else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.style == mb::OK)
                 ++notices;

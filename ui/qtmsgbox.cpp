@@ -36,13 +36,17 @@ int showQtMessageBox(const MsgBoxRequest &request)
     QMessageBox box(iconForStyle(request.style), request.title, request.text,
                     buttonsForStyle(request.style), QApplication::activeWindow());
     box.setWindowIcon(QApplication::windowIcon());
-    const int pressed = box.exec();
     static constexpr std::array<std::pair<int, int>, 7> kIds{{
         {QMessageBox::Ok, id::OK},       {QMessageBox::Cancel, id::Cancel},
         {QMessageBox::Abort, id::Abort}, {QMessageBox::Retry, id::Retry},
         {QMessageBox::Ignore, id::Ignore}, {QMessageBox::Yes, id::Yes},
         {QMessageBox::No, id::No},
     }};
+    const int defaultId = defaultButton(request.style);
+    for (const auto &[qt, win] : kIds)
+        if (win == defaultId)
+            box.setDefaultButton(static_cast<QMessageBox::StandardButton>(qt));
+    const int pressed = box.exec();
     for (const auto &[qt, win] : kIds)
         if (pressed == qt)
             return win;

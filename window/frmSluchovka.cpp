@@ -359,8 +359,10 @@ void frmSluchovka::cmdEndSession_Click()
     if (!cmdEndSession->isEnabled())
         return;
     StopClock();
-    const int answer = MsgBox(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"), mb::YesNo,
-                              QStringLiteral("Ukončení sady příkladů"));
+    // "Ne" is the default: the student reaches this question with Esc, and a reflex Enter must
+    // not throw away the missed tasks that would carry over.
+    const int answer = MsgBox(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"),
+                              mb::YesNo | mb::DefButton2, QStringLiteral("Ukončení sady příkladů"));
     if (answer == id::Yes)
         m_drill.forgetSet();
     EndSet(false);
