@@ -35,6 +35,26 @@ constexpr std::array<ClefPlace, 4> kClefs{{
 
 void mark(StaffImage &image) { image.Tag = kMark; }
 
+// The staff's geometry, in pixels from the staff picture's top-left corner. Lines lie kLineGap
+// apart and a diatonic step is half of that. Each of the two notes has its own column of places.
+constexpr int kLineGap = 10;
+constexpr int kStep = kLineGap / 2;
+constexpr int kBottomLine = 4 * kLineGap;
+constexpr int kHeadMiddle = 5;          // the head picture's middle row
+constexpr int kHighestStep = 7;         // above the top line: three ledger lines and a space
+constexpr int kLowestStep = 15;         // below the top line
+constexpr std::array<int, 2> kHeadX{80, 155};
+constexpr std::array<int, 2> kLedgerX{77, 152};
+constexpr std::array<int, 2> kAccidentalX{66, 141};
+constexpr int kSecondFlatGap = 14;      // a double flat's second sign stands this far left
+constexpr std::array<int, 2> kNaturalX{141, 127}; // only the second note has naturals
+// Tops of the accidentals against the head's top, so that each one's anchor row meets the head's
+// middle row.
+constexpr int kSharpRise = 8;
+constexpr int kDoubleSharpDrop = 1;
+constexpr int kFlatRise = 12;
+constexpr int kNaturalRise = 11;
+
 } // namespace
 
 WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
@@ -121,17 +141,17 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
         if (!nota || nota->Hide())
             continue;
         const int p = nota->AbsVyska();
-        if (p - HorniLinka > 7) {
+        if (p - HorniLinka > kHighestStep) {
             refuse(QStringLiteral("Lituji, příliš vysoký tón."));
             return;
         }
-        if (HorniLinka - p > 15) {
+        if (HorniLinka - p > kLowestStep) {
             refuse(QStringLiteral("Lituji, příliš nízký tón."));
             return;
         }
 
         StaffImage &head = imgNota[i];
-        head.Top = OsnovaY + (HorniLinka - p) * 5 - 5;
+        head.Top = OsnovaY + (HorniLinka - p) * kStep - kHeadMiddle;
 
         // Ledger lines on every line position between the staff and the note; the refusals
         // above keep this to three.
@@ -139,13 +159,13 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
             for (int m = 1; m <= (p - HorniLinka) / 2; ++m) {
                 StaffImage &line = imgLinka[3 * i + static_cast<std::size_t>(m) - 1];
                 mark(line);
-                line.Top = OsnovaY - 10 * m;
+                line.Top = OsnovaY - kLineGap * m;
             }
         } else if (p <= HorniLinka - 10) {
             for (int m = 1; m <= (HorniLinka - p - 8) / 2; ++m) {
                 StaffImage &line = imgLinka[3 * i + static_cast<std::size_t>(m) - 1];
                 mark(line);
-                line.Top = OsnovaY + 40 + 10 * m;
+                line.Top = OsnovaY + kBottomLine + kLineGap * m;
             }
         }
 
@@ -158,26 +178,26 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
             for (int m = 1; m <= count; ++m) {
                 StaffImage &natural = imgOdrazka[static_cast<std::size_t>(m) - 1];
                 mark(natural);
-                natural.Top = head.Top - 11;
+                natural.Top = head.Top - kNaturalRise;
             }
             continue;
         }
         switch (nota->Posuvka()) {
         case 1:
             mark(imgSharp[i]);
-            imgSharp[i].Top = head.Top - 8;
+            imgSharp[i].Top = head.Top - kSharpRise;
             break;
         case 2:
             mark(imgDblSharp[i]);
-            imgDblSharp[i].Top = head.Top + 1;
+            imgDblSharp[i].Top = head.Top + kDoubleSharpDrop;
             break;
         case -2:
             mark(imgBe[2 * i + 1]);
-            imgBe[2 * i + 1].Top = head.Top - 12;
+            imgBe[2 * i + 1].Top = head.Top - kFlatRise;
             [[fallthrough]];
         case -1:
             mark(imgBe[2 * i]);
-            imgBe[2 * i].Top = head.Top - 12;
+            imgBe[2 * i].Top = head.Top - kFlatRise;
             break;
         default:
             break;
@@ -309,21 +329,17 @@ void WriteNoty::relayout()
 
     imgOsnova.Left = OsnovaX;
     imgOsnova.Top = OsnovaY;
-    imgNota[0].Left = OsnovaX + 80;
-    imgNota[1].Left = OsnovaX + 155;
-    for (std::size_t m = 0; m < 3; ++m) {
-        imgLinka[m].Left = OsnovaX + 77;
-        imgLinka[m + 3].Left = OsnovaX + 152;
-    }
     for (std::size_t i = 0; i < 2; ++i) {
-        const int x = OsnovaX + (i == 0 ? 66 : 141);
+        imgNota[i].Left = OsnovaX + kHeadX[i];
+        for (std::size_t m = 0; m < 3; ++m)
+            imgLinka[3 * i + m].Left = OsnovaX + kLedgerX[i];
+        const int x = OsnovaX + kAccidentalX[i];
         imgSharp[i].Left = x;
         imgDblSharp[i].Left = x;
         imgBe[2 * i].Left = x;
-        imgBe[2 * i + 1].Left = x - 14;
+        imgBe[2 * i + 1].Left = x - kSecondFlatGap;
+        imgOdrazka[i].Left = OsnovaX + kNaturalX[i];
     }
-    imgOdrazka[0].Left = OsnovaX + 141;
-    imgOdrazka[1].Left = OsnovaX + 127;
     for (std::size_t k = 0; k < imgKey.size(); ++k) {
         imgKey[k].Left = OsnovaX + kClefs[k].dx;
         imgKey[k].Top = OsnovaY + kClefs[k].dy;
