@@ -66,6 +66,7 @@ void BM_TaskTurnaround(benchmark::State &state)
         if (w->drill().Prodleva != -1)
             state.SkipWithError("the tick showed no task");
     }
+    state.counters["min_us"] = percentile(micros, 0);
     state.counters["median_us"] = percentile(micros, 50);
     state.counters["p99_us"] = percentile(micros, 99);
     state.counters["max_us"] = percentile(micros, 100);

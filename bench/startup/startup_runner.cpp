@@ -1,7 +1,13 @@
-// Starts the main window's and the bare window's start-up programs alternately, a number of
-// times on each platform, and prints the median time to first paint of each and their ratio.
+// Starts the main window's start-up program and its two yardsticks (a bare window of the same
+// outer size, and that window with one label in the program's face) in interleaved rounds, and
+// prints min / median / max of each one's time to first paint and of the per-round ratios.
 //
-//   startup_runner [runs] [platform...]     defaults: 20 runs; offscreen, and xcb when DISPLAY is set
+//   startup_runner [rounds] [platform...]   defaults: 20 rounds; offscreen, and xcb when DISPLAY
+//                                           is set
+//
+// Under X the runner keeps a connection of its own open for the whole run, so that the server
+// never resets between two starts (xvfb-run's server resets whenever its last client leaves,
+// which adds its own 25-30 ms to every start).
 #include "launchclock.h"
 
 #include <QCoreApplication>
@@ -11,9 +17,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+#ifdef SLUCHOVKA_BENCH_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -56,15 +67,24 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
+void printRow(const QString &platform, const char *what, const std::vector<double> &values)
+{
+    if (values.empty())
+        return;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    std::printf("startup %s %s min %.3f median %.3f max %.3f n %zu\n", qPrintable(platform), what, *lo,
+                median(values), *hi, values.size());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    int runs = 20;
+    int rounds = 20;
     if (!args.isEmpty() && args.first().toInt() > 0)
-        runs = args.takeFirst().toInt();
+        rounds = args.takeFirst().toInt();
     QStringList platforms = args;
     if (platforms.isEmpty()) {
         platforms << QStringLiteral("offscreen");
@@ -72,39 +92,71 @@ int main(int argc, char *argv[])
             platforms << QStringLiteral("xcb");
     }
     const QString dir = QCoreApplication::applicationDirPath();
-    const QString window = dir + QStringLiteral("/startup_window");
-    const QString bare = dir + QStringLiteral("/startup_bare");
+    enum { Window, Label, Bare };
+    const std::array<QString, 3> programs{dir + QStringLiteral("/startup_window"),
+                                          dir + QStringLiteral("/startup_label"),
+                                          dir + QStringLiteral("/startup_bare")};
 
     int failures = 0;
     for (const QString &platform : platforms) {
+#ifdef SLUCHOVKA_BENCH_HAVE_XCB
+        xcb_connection_t *keepAlive = nullptr;
+        if (platform == QLatin1String("xcb")) {
+            keepAlive = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(keepAlive)) {
+                std::printf("startup xcb: no X display\n");
+                xcb_disconnect(keepAlive);
+                ++failures;
+                continue;
+            }
+        }
+#endif
         // One unmeasured start of each fills the caches and gives the window's outer size.
-        const auto first = runOnce(window, {}, platform);
+        const auto first = runOnce(programs[Window], {}, platform);
         if (!first) {
             std::printf("startup %s: the main window did not paint\n", qPrintable(platform));
             ++failures;
             continue;
         }
         const QStringList size{QString::number(first->width), QString::number(first->height)};
-        runOnce(bare, size, platform);
+        runOnce(programs[Label], size, platform);
+        runOnce(programs[Bare], size, platform);
 
-        std::vector<double> windowMs, bareMs;
-        for (int i = 0; i < runs; ++i) {
-            if (const auto p = runOnce(window, {}, platform))
-                windowMs.push_back(p->ms);
-            if (const auto p = runOnce(bare, size, platform))
-                bareMs.push_back(p->ms);
+        std::array<std::vector<double>, 3> ms;
+        std::vector<double> overLabel, overBare, labelOverBare;
+        for (int round = 0; round < rounds; ++round) {
+            // Each round starts with another of the three, so that none always follows the same.
+            std::array<std::optional<Paint>, 3> got;
+            for (int k = 0; k < 3; ++k) {
+                const int which = (round + k) % 3;
+                got[which] = runOnce(programs[which], which == Window ? QStringList{} : size, platform);
+                if (got[which])
+                    ms[which].push_back(got[which]->ms);
+            }
+            if (got[Window] && got[Label])
+                overLabel.push_back(got[Window]->ms / got[Label]->ms);
+            if (got[Window] && got[Bare])
+                overBare.push_back(got[Window]->ms / got[Bare]->ms);
+            if (got[Label] && got[Bare])
+                labelOverBare.push_back(got[Label]->ms / got[Bare]->ms);
         }
-        if (windowMs.empty() || bareMs.empty()) {
+        if (overLabel.empty() || overBare.empty()) {
             std::printf("startup %s: no paints measured\n", qPrintable(platform));
             ++failures;
             continue;
         }
-        const double w = median(windowMs);
-        const double b = median(bareMs);
-        std::printf("startup %s runs %zu/%zu window_ms %.2f bare_ms %.2f ratio %.3f size %dx%d\n",
-                    qPrintable(platform), windowMs.size(), bareMs.size(), w, b, w / b, first->width,
-                    first->height);
+        printRow(platform, "window_ms", ms[Window]);
+        printRow(platform, "label_ms", ms[Label]);
+        printRow(platform, "bare_ms", ms[Bare]);
+        printRow(platform, "ratio_window/label", overLabel);
+        printRow(platform, "ratio_window/bare", overBare);
+        printRow(platform, "ratio_label/bare", labelOverBare);
+        std::printf("startup %s size %dx%d\n", qPrintable(platform), first->width, first->height);
         std::fflush(stdout);
+#ifdef SLUCHOVKA_BENCH_HAVE_XCB
+        if (keepAlive)
+            xcb_disconnect(keepAlive);
+#endif
     }
     return failures ? 1 : 0;
 }
