@@ -201,6 +201,11 @@ frmZpusob::frmZpusob(QWidget *parent)
         txtLimit[i]->setText(QString::fromLatin1(limitRows[i].text));
 }
 
+bool frmZpusob::recognising() const
+{
+    return optZpusob[0]->isChecked();
+}
+
 MethodChoice frmZpusob::choice() const
 {
     MethodChoice c;

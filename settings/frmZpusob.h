@@ -26,6 +26,9 @@ public:
 
     // The choice the controls hold now.
     MethodChoice choice() const;
+    // Whether recognise mode is chosen now: choice().recognise without reading the number boxes,
+    // for the main window, which asks at every key.
+    bool recognising() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

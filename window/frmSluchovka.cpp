@@ -10,6 +10,7 @@
 #include "staff/engraving.h"
 #include "ui/uilook.h"
 #include "window/PictureBox.h"
+#include "window/answerwidgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,7 +98,10 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     waveOutGetNumDevs = [] { return audioOutputDeviceCount(); };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
-    setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
+    // The program's icon, once: a window without one of its own shows the application's, which
+    // the program's set-up gives; reading the picture costs about a millisecond.
+    if (QGuiApplication::windowIcon().isNull())
+        setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
     setFont(sansFont(11));
     buildControls();
 
@@ -158,7 +162,9 @@ void frmSluchovka::buildControls()
     picTiming->setGeometry(136, 112, 17, 161);
     picTiming->hide();
 
-    lblCisUkolu = makeLabel(central, "lblCisUkolu", QStringLiteral("0"), 164, 96);
+    // Sized once for the widest number, so that a new task changes its text and not its geometry.
+    lblCisUkolu = makeLabel(central, "lblCisUkolu", QStringLiteral("100"), 164, 96);
+    lblCisUkolu->setText(QStringLiteral("0"));
 
     WriteNoty1 = named(new WriteNoty(central), "WriteNoty1");
     WriteNoty1->setGeometry(164, 112, 233, 161);
@@ -170,25 +176,26 @@ void frmSluchovka::buildControls()
         pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
         lblHodnoceni->setPalette(pal);
     }
-    lblHodnoceni->adjustSize();
+    // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
+    // a label the first frame does not show.
     lblHodnoceni->hide();
     lblZadani = makeLabel(central, "lblZadani", QString(), 168, 274);
     lblZadani->setFont(sansFont(13, true));
     lblSipka = makeLabel(central, "lblSipka", QString(), 212, 274);
     lblSipka->setFont(sansFont(13, true));
 
-    fraIntervaly = named(new QGroupBox(QStringLiteral("Název intervalu"), central), "fraIntervaly");
+    fraIntervaly = named(new AnswerFrame(QStringLiteral("Název intervalu"), central), "fraIntervaly");
     fraIntervaly->setGeometry(16, 296, 385, 97);
-    fraVelikost = named(new QGroupBox(QStringLiteral("Velikost"), central), "fraVelikost");
+    fraVelikost = named(new AnswerFrame(QStringLiteral("Velikost"), central), "fraVelikost");
     fraVelikost->setGeometry(448, 200, 97, 193);
-    fraNoty = named(new QGroupBox(QStringLiteral("Název tónu"), central), "fraNoty");
+    fraNoty = named(new AnswerFrame(QStringLiteral("Název tónu"), central), "fraNoty");
     fraNoty->setGeometry(16, 296, 417, 81);
-    fraPosuvky = named(new QGroupBox(QStringLiteral("Posuvky"), central), "fraPosuvky");
+    fraPosuvky = named(new AnswerFrame(QStringLiteral("Posuvky"), central), "fraPosuvky");
     fraPosuvky->setGeometry(448, 104, 81, 273);
 
     auto makeAnswer = [this](QGroupBox *frame, AnswerGroup group, int index, const QString &caption,
                              const QRect &place) {
-        auto *button = new QPushButton(caption, frame);
+        auto *button = new AnswerButton(caption, frame);
         button->setObjectName(answerButtonName(group, index));
         button->setCheckable(true);
         button->setGeometry(place);
@@ -217,16 +224,19 @@ void frmSluchovka::buildControls()
     for (int i = 0; i < 7; ++i)
         makeAnswer(fraNoty, AnswerGroup::Letter, i, QString::fromLatin1(kLetters[i]), {16 + 56 * i, 24, 49, 41})
             ->setFont(sansFont(16, true));
-    // The staff's own glyphs of the signs; the double flat is two flats side by side.
-    for (int i = 0; i < 5; ++i) {
-        QPushButton *button = makeAnswer(fraPosuvky, AnswerGroup::Accidental, i,
-                                         i == 2 ? QStringLiteral("Nic") : QString(),
-                                         {16, 24 + 48 * (4 - i), 49, 41});
-        if (i != 2) {
-            button->setIcon(accidentalIcon(i - 2));
-            button->setIconSize(accidentalIconSize(i - 2));
-        }
-    }
+    // The staff's own glyphs of the signs; the double flat is two flats side by side. They are
+    // drawn when construct mode first shows the frame.
+    for (int i = 0; i < 5; ++i)
+        makeAnswer(fraPosuvky, AnswerGroup::Accidental, i, i == 2 ? QStringLiteral("Nic") : QString(),
+                   {16, 24 + 48 * (4 - i), 49, 41});
+    static_cast<AnswerFrame *>(fraPosuvky)->setBeforeFirstShow([this] {
+        for (int i = 0; i < 5; ++i)
+            if (i != 2) {
+                QPushButton *button = answerButton(AnswerGroup::Accidental, i);
+                button->setIcon(accidentalIcon(i - 2));
+                button->setIconSize(accidentalIconSize(i - 2));
+            }
+    });
     for (auto *frame : {fraIntervaly, fraVelikost, fraNoty, fraPosuvky})
         frame->setEnabled(false);
     fraNoty->hide();
@@ -271,7 +281,9 @@ frmZpusob &frmSluchovka::Zpusob()
 
 bool frmSluchovka::recognising()
 {
-    return Zpusob().choice().recognise;
+    // Not the whole choice, which would also parse the dialog's three number boxes: every key
+    // asks this several times.
+    return Zpusob().recognising();
 }
 
 RangeChoice frmSluchovka::range()
@@ -309,7 +321,6 @@ void frmSluchovka::NextTask()
     WriteNoty1->ClearText();
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
     lblCisUkolu->setText(QString::number(m_drill.Aktualni));
-    lblCisUkolu->adjustSize();
     ShowTask();
 }
 

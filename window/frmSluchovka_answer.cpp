@@ -73,16 +73,22 @@ void frmSluchovka::SetRunning(bool on)
 
 void frmSluchovka::ResetButton(QPushButton *button, bool enabled)
 {
-    {
+    // Only what differs is set: a verdict or a new task resets a whole array, and every font or
+    // palette set repaints the button and resolves the face again, even when nothing changes.
+    if (button->isChecked()) {
         const QSignalBlocker block(button);
         button->setChecked(false);
     }
-    QFont f = button->font();
-    f.setBold(false);
-    button->setFont(f);
+    if (button->font().bold()) {
+        QFont f = button->font();
+        f.setBold(false);
+        button->setFont(f);
+    }
     // Back to the window's own colours; a marked button's yellow is its own palette.
-    button->setPalette(QPalette());
-    button->setEnabled(enabled);
+    if (button->testAttribute(Qt::WA_SetPalette))
+        button->setPalette(QPalette());
+    if (button->isEnabled() != enabled)
+        button->setEnabled(enabled);
 }
 
 void frmSluchovka::MarkButton(QPushButton *button)
@@ -102,8 +108,9 @@ void frmSluchovka::MarkButton(QPushButton *button)
 
 void frmSluchovka::ResetAnswerButtons()
 {
+    const bool recognise = recognising();
     for (AnswerGroup group : kAnswerGroups)
-        if (recogniseGroup(group) == recognising())
+        if (recogniseGroup(group) == recognise)
             for (QPushButton *button : buttonsOf(group))
                 ResetButton(button, true);
 }

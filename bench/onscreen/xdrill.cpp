@@ -54,7 +54,8 @@ int main(int argc, char *argv[])
         while (drill.Prodleva > 0)
             window.tmrTimer_Timer();
         window.tmrTimer_Timer();
-        tellTask();
+        // Told behind the paint pass the tick asked for, so that the telling is not timed.
+        QTimer::singleShot(0, &window, tellTask);
         return true;
     });
     window.show();

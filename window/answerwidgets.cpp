@@ -1,0 +1,55 @@
+#include "window/answerwidgets.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+
+#include <utility>
+
+namespace sluchovka {
+
+void AnswerButton::paintEvent(QPaintEvent *)
+{
+    // As QPushButton paints itself, through the style.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    WidgetLook look;
+    look.state = static_cast<int>(option.state);
+    look.features = static_cast<int>(option.features);
+    look.text = option.text;
+    look.icon = option.icon.isNull() ? 0 : option.icon.cacheKey();
+    look.iconSize = option.iconSize;
+    m_looks.paint(*this, std::move(look), [this, &option](QPainter &p) {
+        style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+    });
+}
+
+AnswerFrame::AnswerFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void AnswerFrame::paintEvent(QPaintEvent *)
+{
+    // As QGroupBox paints itself, through the style.
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    WidgetLook look;
+    look.state = static_cast<int>(option.state);
+    look.features = static_cast<int>(option.features) | static_cast<int>(option.subControls) << 8 |
+                    static_cast<int>(option.textAlignment) << 16;
+    look.text = option.text;
+    look.icon = option.textColor.rgba();
+    m_looks.paint(*this, std::move(look), [this, &option](QPainter &p) {
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &p, this);
+    }, true);
+}
+
+void AnswerFrame::showEvent(QShowEvent *event)
+{
+    if (m_beforeFirstShow)
+        std::exchange(m_beforeFirstShow, nullptr)();
+    QGroupBox::showEvent(event);
+}
+
+} // namespace sluchovka

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "window/cachedlook.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <functional>
+
+namespace sluchovka {
+
+// An answer button drawn from the pictures of its recent looks.
+class AnswerButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    LookCache m_looks;
+};
+
+// A frame of answer buttons, drawn likewise: every button that changes repaints the frame's
+// border and title beneath it. The frame paints the window's background under itself, so a
+// button that changes repaints nothing further down.
+class AnswerFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    AnswerFrame(const QString &title, QWidget *parent);
+
+    // Work for the first time the frame is shown, such as reading its buttons' pictures: a frame
+    // the first frame of the window does not show costs nothing at start.
+    void setBeforeFirstShow(std::function<void()> work) { m_beforeFirstShow = std::move(work); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    LookCache m_looks;
+    std::function<void()> m_beforeFirstShow;
+};
+
+} // namespace sluchovka

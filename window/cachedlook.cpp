@@ -1,0 +1,53 @@
+#include "window/cachedlook.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QWidget>
+
+#include <cmath>
+
+namespace sluchovka {
+
+void LookCache::paint(QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
+                      bool opaque)
+{
+    QPainter painter(&widget);
+    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    look.ratio = (target ? target : painter.device())->devicePixelRatioF();
+    look.size = widget.size();
+    look.palette = widget.palette();
+    look.font = widget.font();
+    if (opaque) {
+        const QWidget *window = widget.window();
+        look.background = window->palette().color(window->backgroundRole());
+        // The picture replaces what is there: a copy, not a blend.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
+
+    for (std::size_t i = 0; i < m_used; ++i)
+        if (m_entries[i].look == look) {
+            painter.drawPixmap(0, 0, m_entries[i].picture);
+            return;
+        }
+
+    QPixmap picture(QSize(static_cast<int>(std::ceil(look.size.width() * look.ratio)),
+                          static_cast<int>(std::ceil(look.size.height() * look.ratio))));
+    picture.setDevicePixelRatio(look.ratio);
+    // As Qt paints a window: its background first, then the control over it.
+    picture.fill(opaque ? look.background : QColor(Qt::transparent));
+    {
+        // What QPainter::begin takes from a widget it paints on.
+        QPainter p(&picture);
+        p.setPen(QPen(widget.palette().brush(widget.foregroundRole()), 1));
+        p.setBackground(widget.palette().brush(widget.backgroundRole()));
+        p.setFont(widget.font());
+        p.setLayoutDirection(widget.layoutDirection());
+        draw(p);
+    }
+    painter.drawPixmap(0, 0, picture);
+
+    Entry &slot = m_entries[m_used < m_entries.size() ? m_used++ : m_next++ % m_entries.size()];
+    slot = {std::move(look), std::move(picture)};
+}
+
+} // namespace sluchovka
