@@ -110,7 +110,11 @@ private:
     void SetRunning(bool on);
     void StartClock();
     void StopClock();
-    void ResetButton(QPushButton *button, bool enabled);
+    // True when the button's look changed.
+    bool ResetButton(QPushButton *button, bool enabled);
+    // After a change of look of every button of the group: their frame's buttons flushed to the
+    // screen as one rectangle instead of one for each button.
+    void repaintAsOne(AnswerGroup group);
     void MarkButton(QPushButton *button);
     void ResetAnswerButtons();
     QPushButton *answerButton(AnswerGroup group, int index) const;

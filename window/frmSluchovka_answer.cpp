@@ -71,24 +71,40 @@ void frmSluchovka::SetRunning(bool on)
     cmdStart->setEnabled(!on);
 }
 
-void frmSluchovka::ResetButton(QPushButton *button, bool enabled)
+bool frmSluchovka::ResetButton(QPushButton *button, bool enabled)
 {
     // Only what differs is set: a verdict or a new task resets a whole array, and every font or
     // palette set repaints the button and resolves the face again, even when nothing changes.
+    bool changed = false;
     if (button->isChecked()) {
         const QSignalBlocker block(button);
         button->setChecked(false);
+        changed = true;
     }
     if (button->font().bold()) {
         QFont f = button->font();
         f.setBold(false);
         button->setFont(f);
+        changed = true;
     }
     // Back to the window's own colours; a marked button's yellow is its own palette.
-    if (button->testAttribute(Qt::WA_SetPalette))
+    if (button->testAttribute(Qt::WA_SetPalette)) {
         button->setPalette(QPalette());
-    if (button->isEnabled() != enabled)
+        changed = true;
+    }
+    if (button->isEnabled() != enabled) {
         button->setEnabled(enabled);
+        changed = true;
+    }
+    return changed;
+}
+
+void frmSluchovka::repaintAsOne(AnswerGroup group)
+{
+    // Every button repaints anyway; the gaps between them are the frame's kept picture.
+    QGroupBox *frame = answerFrame(group);
+    if (!frame->isHidden())
+        frame->update(frame->childrenRect());
 }
 
 void frmSluchovka::MarkButton(QPushButton *button)
@@ -109,10 +125,15 @@ void frmSluchovka::MarkButton(QPushButton *button)
 void frmSluchovka::ResetAnswerButtons()
 {
     const bool recognise = recognising();
-    for (AnswerGroup group : kAnswerGroups)
-        if (recogniseGroup(group) == recognise)
-            for (QPushButton *button : buttonsOf(group))
-                ResetButton(button, true);
+    for (AnswerGroup group : kAnswerGroups) {
+        if (recogniseGroup(group) != recognise)
+            continue;
+        bool all = true;
+        for (QPushButton *button : buttonsOf(group))
+            all = ResetButton(button, true) && all;
+        if (all)
+            repaintAsOne(group);
+    }
 }
 
 const std::vector<QPushButton *> &frmSluchovka::buttonsOf(AnswerGroup group) const
@@ -175,9 +196,13 @@ void frmSluchovka::answerPressed(AnswerGroup group, int index)
         return;
     }
 
+    bool all = true;
     for (QPushButton *other : buttonsOf(group))
         if (other != pressed)
-            ResetButton(other, false);
+            all = ResetButton(other, false) && all;
+    // The pressed one changes too: it is marked below.
+    if (all)
+        repaintAsOne(group);
     {
         const QSignalBlocker block(pressed);
         pressed->setChecked(true);
@@ -191,10 +216,17 @@ void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
 {
     // The model has moved on to the next slot; the verdict belongs to the one before it.
     const Ukol &task = m_drill.Ukoly(m_drill.Aktualni - 1);
-    for (AnswerGroup group : kAnswerGroups)
-        if (!answerFrame(group)->isHidden())
-            for (QPushButton *button : buttonsOf(group))
-                button->setEnabled(false);
+    for (AnswerGroup group : kAnswerGroups) {
+        if (answerFrame(group)->isHidden())
+            continue;
+        bool all = true;
+        for (QPushButton *button : buttonsOf(group)) {
+            all = all && button->isEnabled();
+            button->setEnabled(false);
+        }
+        if (all)
+            repaintAsOne(group);
+    }
     showCounters();
     if (verdict == Verdict::Right) {
         WriteNoty1->setBackColor(kYellow);

@@ -105,8 +105,10 @@ protected:
             auto *key = static_cast<QKeyEvent *>(event);
             if (m_keys && !key->isAutoRepeat() && m_keys(key->key()))
                 return true;
-        } else if (event->type() == QEvent::UpdateRequest && watched == &m_window && m_clock.isValid() &&
-                   m_handledNs < 0) {
+        } else if (event->type() == QEvent::UpdateRequest && watched == &m_window) {
+            ++m_passes;
+            if (!m_clock.isValid() || m_handledNs >= 0)
+                return QObject::eventFilter(watched, event);
             m_handledNs = m_clock.nsecsElapsed();
             QTimer::singleShot(0, this, [this] { m_paintedNs = m_clock.nsecsElapsed(); });
         }
@@ -144,9 +146,11 @@ private:
             say(QStringLiteral("unchanged%1").arg(unchangedButtons()));
             m_paints.clear();
             // Microseconds from the key's arrival to the paint pass, and of the pass itself.
-            say(QStringLiteral("phases %1 %2")
+            say(QStringLiteral("phases %1 %2 %3")
                     .arg(m_handledNs < 0 ? -1.0 : m_handledNs / 1e3)
-                    .arg(m_paintedNs < 0 || m_handledNs < 0 ? -1.0 : (m_paintedNs - m_handledNs) / 1e3));
+                    .arg(m_paintedNs < 0 || m_handledNs < 0 ? -1.0 : (m_paintedNs - m_handledNs) / 1e3)
+                    .arg(m_passes));
+            m_passes = 0;
         } else if (line == QLatin1String("mem")) {
             say(QStringLiteral("mem %1 %2").arg(statusKb("VmHWM")).arg(statusKb("VmRSS")));
         } else if (line == QLatin1String("quit")) {
@@ -188,6 +192,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_handledNs = -1;
     qint64 m_paintedNs = -1;
+    int m_passes = 0; // paint passes (update requests of the window) since the last report
 };
 
 } // namespace sluchovka::bench

@@ -188,6 +188,7 @@ std::vector<double> numbers(const std::string &line)
 // ---- The X side ------------------------------------------------------------------------------
 
 struct Burst {
+    double firstMs = -1; // key sent to the first rectangle drawn
     double lastMs = -1;  // key sent to the last rectangle drawn
     int rectangles = 0;
     long area = 0;
@@ -262,6 +263,8 @@ public:
                     const auto *d = reinterpret_cast<const xcb_damage_notify_event_t *>(ev);
                     if (d->damage == damage) {
                         b.lastMs = msSince(t0);
+                        if (b.firstMs < 0)
+                            b.firstMs = b.lastMs;
                         ++b.rectangles;
                         b.area += static_cast<long>(d->area.width) * d->area.height;
                     }
@@ -395,12 +398,13 @@ struct Unchanged {
 };
 
 struct Series {
-    std::vector<double> ms, rectangles, area, handleUs, paintUs;
+    std::vector<double> ms, rectangles, area, handleUs, paintUs, spreadMs, passes;
     PaintTally paints;
     Unchanged unchanged;
     void add(const Burst &b)
     {
         ms.push_back(b.lastMs);
+        spreadMs.push_back(b.lastMs - b.firstMs);
         rectangles.push_back(b.rectangles);
         area.push_back(static_cast<double>(b.area));
     }
@@ -447,6 +451,8 @@ Burst press(Screen &x, Target &t, xcb_keysym_t sym, std::uint16_t state, Series 
             into.handleUs.push_back(v[0]);
             into.paintUs.push_back(v[1]);
         }
+        if (v.size() >= 3)
+            into.passes.push_back(v[2]);
     }
     return b;
 }
@@ -574,12 +580,15 @@ int main(int argc, char *argv[])
         const int interval = static_cast<int>(v[1]);
         const int quality = static_cast<int>(v[2]);
 
+        // The bare window gets the same key just before, so that both go the same way through
+        // the toolkit (a keypad key with Num Lock costs more than a digit).
         const Burst b1 = press(x, bare, intervalKey(interval), 0, bareKey);
         if (round % 2 == 0) {
             const Burst s = press(x, drill, intervalKey(interval), 0, select);
-            const Burst r = press(x, drill, qualityKey(quality), kNumLock, right);
             selectRatio.push_back(s.lastMs / b1.lastMs);
-            rightRatio.push_back(r.lastMs / b1.lastMs);
+            const Burst b3 = press(x, bare, qualityKey(quality), kNumLock, bareKey);
+            const Burst r = press(x, drill, qualityKey(quality), kNumLock, right);
+            rightRatio.push_back(r.lastMs / b3.lastMs);
         } else {
             const Burst w = press(x, drill, intervalKey((interval + 1) % 10), 0, wrong);
             wrongRatio.push_back(w.lastMs / b1.lastMs);
@@ -614,6 +623,8 @@ int main(int argc, char *argv[])
         printRow(std::string("inprocess_handling_us_") + what, series->handleUs);
         printRow(std::string("inprocess_paint_pass_us_") + what, series->paintUs);
         series->unchanged.print(what);
+        printRow(std::string("first_to_last_rectangle_ms_") + what, series->spreadMs);
+        printRow(std::string("paint_passes_") + what, series->passes);
     }
     bareKey.paints.print("bare");
     select.paints.print("select");
