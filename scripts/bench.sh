@@ -131,8 +131,12 @@ if [[ -x $bin/onscreen/screen_runner ]]; then
   row_from "Wrong verdict / bare window's key, per round" "$(get ratio_verdict_wrong/bare)" "" "<= 1.5"
   row_from "Next task / bare window's key, per round" "$(get ratio_tick_next_task/bare)" "" "-"
   for what in bare select verdict_right verdict_wrong tick_next_task; do
-    row_from "Rectangles drawn on the X window (XDamage), $what" "$(get rectangles_$what)" "" "-"
-    row_from "Paint events delivered to widgets, $what" "$(get paint_events_$what)" "" "-"
+    row_from "$what: in the process, from the key's arrival at the window to its paint pass" "$(get inprocess_handling_us_$what)" " us" "-"
+    row_from "$what: in the process, the paint pass (painting and handing the picture to X)" "$(get inprocess_paint_pass_us_$what)" " us" "-"
+    row_from "$what: rectangles drawn on the X window (XDamage)" "$(get rectangles_$what)" "" "-"
+    row_from "$what: first to last of those rectangles" "$(get first_to_last_rectangle_ms_$what)" " ms" "-"
+    row_from "$what: paint events delivered to widgets" "$(get paint_events_$what)" "" "-"
+    row_from "$what: buttons repainted whose look did not change" "$(get unchanged_buttons_repainted_$what)" "" "0"
     echo "- widgets painted, $what (rounds each painted in): $(get widgets_$what | cut -d' ' -f3-)" >>"$notes"
   done
   row_from "Peak resident size (VmHWM) of the program (build-bench/sluchovka) under Xvfb at its first paint" "$(get memory_program_first_paint_peak_mb)" " MB" "-"

@@ -10,7 +10,7 @@
 #include "staff/engraving.h"
 #include "ui/uilook.h"
 #include "window/PictureBox.h"
-#include "window/answerwidgets.h"
+#include "window/cachedwidgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,7 +73,7 @@ QLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, c
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
-    auto *button = named(new QPushButton(text, parent), name);
+    auto *button = named(new CachedButton(text, parent), name);
     button->setGeometry(place);
     return button;
 }
@@ -184,18 +184,18 @@ void frmSluchovka::buildControls()
     lblSipka = makeLabel(central, "lblSipka", QString(), 212, 274);
     lblSipka->setFont(sansFont(13, true));
 
-    fraIntervaly = named(new AnswerFrame(QStringLiteral("Název intervalu"), central), "fraIntervaly");
+    fraIntervaly = named(new CachedFrame(QStringLiteral("Název intervalu"), central), "fraIntervaly");
     fraIntervaly->setGeometry(16, 296, 385, 97);
-    fraVelikost = named(new AnswerFrame(QStringLiteral("Velikost"), central), "fraVelikost");
+    fraVelikost = named(new CachedFrame(QStringLiteral("Velikost"), central), "fraVelikost");
     fraVelikost->setGeometry(448, 200, 97, 193);
-    fraNoty = named(new AnswerFrame(QStringLiteral("Název tónu"), central), "fraNoty");
+    fraNoty = named(new CachedFrame(QStringLiteral("Název tónu"), central), "fraNoty");
     fraNoty->setGeometry(16, 296, 417, 81);
-    fraPosuvky = named(new AnswerFrame(QStringLiteral("Posuvky"), central), "fraPosuvky");
+    fraPosuvky = named(new CachedFrame(QStringLiteral("Posuvky"), central), "fraPosuvky");
     fraPosuvky->setGeometry(448, 104, 81, 273);
 
     auto makeAnswer = [this](QGroupBox *frame, AnswerGroup group, int index, const QString &caption,
                              const QRect &place) {
-        auto *button = new AnswerButton(caption, frame);
+        auto *button = new CachedButton(caption, frame);
         button->setObjectName(answerButtonName(group, index));
         button->setCheckable(true);
         button->setGeometry(place);
@@ -229,7 +229,7 @@ void frmSluchovka::buildControls()
     for (int i = 0; i < 5; ++i)
         makeAnswer(fraPosuvky, AnswerGroup::Accidental, i, i == 2 ? QStringLiteral("Nic") : QString(),
                    {16, 24 + 48 * (4 - i), 49, 41});
-    static_cast<AnswerFrame *>(fraPosuvky)->setBeforeFirstShow([this] {
+    static_cast<CachedFrame *>(fraPosuvky)->setBeforeFirstShow([this] {
         for (int i = 0; i < 5; ++i)
             if (i != 2) {
                 QPushButton *button = answerButton(AnswerGroup::Accidental, i);

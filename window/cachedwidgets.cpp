@@ -1,4 +1,4 @@
-#include "window/answerwidgets.h"
+#include "window/cachedwidgets.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -8,7 +8,7 @@
 
 namespace sluchovka {
 
-void AnswerButton::paintEvent(QPaintEvent *)
+void CachedButton::paintEvent(QPaintEvent *)
 {
     // As QPushButton paints itself, through the style.
     QStyleOptionButton option;
@@ -24,12 +24,12 @@ void AnswerButton::paintEvent(QPaintEvent *)
     });
 }
 
-AnswerFrame::AnswerFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+CachedFrame::CachedFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void AnswerFrame::paintEvent(QPaintEvent *)
+void CachedFrame::paintEvent(QPaintEvent *)
 {
     // As QGroupBox paints itself, through the style.
     QStyleOptionGroupBox option;
@@ -45,7 +45,7 @@ void AnswerFrame::paintEvent(QPaintEvent *)
     }, true);
 }
 
-void AnswerFrame::showEvent(QShowEvent *event)
+void CachedFrame::showEvent(QShowEvent *event)
 {
     if (m_beforeFirstShow)
         std::exchange(m_beforeFirstShow, nullptr)();

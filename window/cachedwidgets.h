@@ -9,8 +9,9 @@
 
 namespace sluchovka {
 
-// An answer button drawn from the pictures of its recent looks.
-class AnswerButton : public QPushButton {
+// A push button drawn from the pictures of its recent looks: the answer buttons, and the command
+// buttons whose enabled state follows every task.
+class CachedButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
@@ -25,10 +26,10 @@ private:
 // A frame of answer buttons, drawn likewise: every button that changes repaints the frame's
 // border and title beneath it. The frame paints the window's background under itself, so a
 // button that changes repaints nothing further down.
-class AnswerFrame : public QGroupBox {
+class CachedFrame : public QGroupBox {
     Q_OBJECT
 public:
-    AnswerFrame(const QString &title, QWidget *parent);
+    CachedFrame(const QString &title, QWidget *parent);
 
     // Work for the first time the frame is shown, such as reading its buttons' pictures: a frame
     // the first frame of the window does not show costs nothing at start.

@@ -1,0 +1,187 @@
+// The main window repaints what changed and nothing else: its buttons drawn from kept pictures
+// look exactly like Qt's own, whatever sequence of looks they go through, and a press, a verdict
+// or a new task repaints exactly the answer buttons whose look changes.
+#include "drilltestsupport.h"
+
+#include "window/cachedwidgets.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
+#include <QTest>
+
+#include <map>
+
+using namespace sluchovka;
+using namespace sluchovka::testing;
+
+namespace {
+
+// The looks an answer button takes in a drill.
+enum Look { Ready, Off, Checked, Marked, MarkedOff };
+
+void giveLook(QPushButton &b, Look look)
+{
+    b.setCheckable(true);
+    b.setChecked(look == Checked || look == Marked || look == MarkedOff);
+    b.setEnabled(look != Off && look != MarkedOff);
+    QFont f = b.font();
+    f.setBold(look == Marked || look == MarkedOff);
+    b.setFont(f);
+    if (look == Marked || look == MarkedOff) {
+        QPalette pal = b.palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(group, QPalette::Button, QColor(255, 255, 0));
+            pal.setColor(group, QPalette::ButtonText, QColor(255, 0, 0));
+        }
+        b.setPalette(pal);
+    } else {
+        b.setPalette(QPalette());
+    }
+}
+
+// Counts the paint events of the window's answer buttons.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    QSet<QString> painted;
+    bool counting = true;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (counting && event->type() == QEvent::Paint) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == &m_window && w->objectName().startsWith(QLatin1String("opt")))
+                painted.insert(w->objectName());
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+};
+
+std::map<QString, QImage> looksOf(frmSluchovka &w)
+{
+    std::map<QString, QImage> out;
+    for (AnswerGroup group : kAnswerGroups)
+        for (QPushButton *b : answerButtons(w, group))
+            if (b->isVisibleTo(&w))
+                out[b->objectName()] = b->grab().toImage();
+    return out;
+}
+
+} // namespace
+
+class TestRepaint : public QObject {
+    Q_OBJECT
+private slots:
+    void keptPicturesLookLikeQtsButton_data();
+    void keptPicturesLookLikeQtsButton();
+    void onlyButtonsWhoseLookChangesRepaint_data();
+    void onlyButtonsWhoseLookChangesRepaint();
+};
+
+void TestRepaint::keptPicturesLookLikeQtsButton_data()
+{
+    QTest::addColumn<QList<int>>("looks");
+    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready};
+    QTest::newRow("a drill's round twice") << QList<int>{Ready, Marked, MarkedOff, Ready, Off, Ready, Marked,
+                                                          MarkedOff, Off, Ready};
+    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked};
+}
+
+void TestRepaint::keptPicturesLookLikeQtsButton()
+{
+    QFETCH(QList<int>, looks);
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPushButton plain(QStringLiteral("Sekunda"), &host);
+    CachedButton kept(QStringLiteral("Sekunda"), &host);
+    // Both away from the pointer, which the offscreen screen keeps at its corner, and neither
+    // takes the focus, which the first button of a window would get and show.
+    plain.setGeometry(20, 30, 65, 25);
+    kept.setGeometry(20, 70, 65, 25);
+    plain.setFocusPolicy(Qt::NoFocus);
+    kept.setFocusPolicy(Qt::NoFocus);
+    host.resize(110, 110);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    for (int look : looks) {
+        giveLook(plain, static_cast<Look>(look));
+        giveLook(kept, static_cast<Look>(look));
+        // Over the window's background, as the screen shows them.
+        // Over the window's background, as the screen shows them.
+        QCOMPARE(host.grab(kept.geometry()).toImage(), host.grab(plain.geometry()).toImage());
+    }
+}
+
+void TestRepaint::onlyButtonsWhoseLookChangesRepaint_data()
+{
+    QTest::addColumn<bool>("construct");
+    QTest::newRow("recognise") << false;
+    QTest::newRow("construct") << true;
+}
+
+void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
+{
+    QFETCH(bool, construct);
+    auto w = makeWindow(3);
+    if (construct)
+        chooseMode(*w, true);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdStart_Click();
+    QCoreApplication::processEvents();
+
+    PaintCounter counter(*w);
+    // Each step, then the check: painted exactly the buttons that look different now.
+    const auto step = [&](const char *what, const std::function<void()> &change) {
+        counter.counting = false;
+        const auto before = looksOf(*w);
+        counter.painted.clear();
+        counter.counting = true;
+        change();
+        QCoreApplication::processEvents();
+        counter.counting = false;
+        const auto after = looksOf(*w);
+        QSet<QString> changed;
+        for (const auto &[name, image] : after)
+            if (before.count(name) && before.at(name) != image)
+                changed.insert(name);
+        auto list = [](const QSet<QString> &s) {
+            QStringList l(s.begin(), s.end());
+            l.sort();
+            return l.join(QLatin1Char(' '));
+        };
+        if (counter.painted != changed)
+            QFAIL(qPrintable(QStringLiteral("%1: painted [%2], changed [%3]")
+                                 .arg(QLatin1String(what), list(counter.painted), list(changed))));
+    };
+    const auto nextTask = [&] {
+        while (w->drill().Prodleva > 0)
+            w->tmrTimer_Timer();
+        w->tmrTimer_Timer();
+    };
+    const AnswerGroup first = construct ? AnswerGroup::Letter : AnswerGroup::Interval;
+    const AnswerGroup second = construct ? AnswerGroup::Accidental : AnswerGroup::Quality;
+    const auto rightFirst = [&] {
+        return construct ? w->drill().Ukoly(w->drill().Aktualni).Nota2->Nazev() - 1 : w->drill().Reseni.Interval;
+    };
+    const auto rightSecond = [&] {
+        return construct ? w->drill().Ukoly(w->drill().Aktualni).Nota2->Posuvka() + 2 : w->drill().Reseni.Velikost;
+    };
+    for (int round = 0; round < 3; ++round) {
+        step("first press", [&] { w->selectAnswer(first, rightFirst()); });
+        step("right verdict", [&] { w->selectAnswer(second, rightSecond()); });
+        step("next task", nextTask);
+        step("wrong verdict", [&] { w->selectAnswer(first, (rightFirst() + 1) % groupSize(first)); });
+        step("next task after a wrong verdict", nextTask);
+    }
+}
+
+QTEST_MAIN(TestRepaint)
+#include "tst_repaint.moc"
