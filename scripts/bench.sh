@@ -119,7 +119,7 @@ done
 screen_out=$out/screen
 if [[ -x $bin/onscreen/screen_runner ]]; then
   "$bin/onscreen/screen_runner" 40 3 >"$screen_out" || true
-  get() { grep "^screen $1 " "$screen_out" || true; }
+  get() { grep "^screen $1 " "$screen_out" | head -1 || true; }
   k="as XDamage reports it: key events sent to the window until the last rectangle of its repaint"
   row_from "Bare window repainting all of itself on a key, $k" "$(get key_bare_ms)" " ms" "-"
   row_from "First answer key of a task (interval right, no verdict yet), $k" "$(get key_select_ms)" " ms" "-"
@@ -138,6 +138,7 @@ if [[ -x $bin/onscreen/screen_runner ]]; then
     row_from "$what: paint events delivered to widgets" "$(get paint_events_$what)" "" "-"
     row_from "$what: buttons repainted whose look did not change" "$(get unchanged_buttons_repainted_$what)" "" "0"
     echo "- widgets painted, $what (rounds each painted in): $(get widgets_$what | cut -d' ' -f3-)" >>"$notes"
+    echo "- paint time by widget in µs, $what (median; the last one includes the flush to X): $(get paint_us_by_widget_$what | cut -d' ' -f3-)" >>"$notes"
   done
   row_from "Peak resident size (VmHWM) of the program (build-bench/sluchovka) under Xvfb at its first paint" "$(get memory_program_first_paint_peak_mb)" " MB" "-"
   row_from "Peak resident size of the drill harness (xdrill) under Xvfb at its first paint" "$(get memory_drill_first_paint_peak_mb)" " MB" "-"

@@ -86,7 +86,16 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_grabbing) {
             if (auto *w = qobject_cast<QWidget *>(watched); w && w->window() == &m_window) {
-                ++m_paints[widgetName(w)];
+                const QString name = widgetName(w);
+                ++m_paints[name];
+                // Paint events come one after another: the time to the next one is this one's.
+                if (m_clock.isValid()) {
+                    const qint64 now = m_clock.nsecsElapsed();
+                    if (!m_lastPainted.isEmpty())
+                        m_paintNs[m_lastPainted] += now - m_lastPaintAt;
+                    m_lastPainted = name;
+                    m_lastPaintAt = now;
+                }
                 if (!m_ready) {
                     m_ready = true;
                     // Behind the paint pass, which runs to its end (the flush included) first.
@@ -110,7 +119,13 @@ protected:
             if (!m_clock.isValid() || m_handledNs >= 0)
                 return QObject::eventFilter(watched, event);
             m_handledNs = m_clock.nsecsElapsed();
-            QTimer::singleShot(0, this, [this] { m_paintedNs = m_clock.nsecsElapsed(); });
+            QTimer::singleShot(0, this, [this] {
+                m_paintedNs = m_clock.nsecsElapsed();
+                // What follows the last paint event: the last widget, then the flush to X.
+                if (!m_lastPainted.isEmpty())
+                    m_paintNs[m_lastPainted + QStringLiteral("+flush")] += m_paintedNs - m_lastPaintAt;
+                m_lastPainted.clear();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -144,6 +159,11 @@ private:
             }
             say(QStringLiteral("paints %1%2").arg(total).arg(names));
             say(QStringLiteral("unchanged%1").arg(unchangedButtons()));
+            QString costs;
+            for (const auto &[name, ns] : m_paintNs)
+                costs += QStringLiteral(" %1=%2").arg(name).arg(ns / 1e3, 0, 'f', 1);
+            m_paintNs.clear();
+            say(QStringLiteral("costs") + costs);
             m_paints.clear();
             // Microseconds from the key's arrival to the paint pass, and of the pass itself.
             say(QStringLiteral("phases %1 %2 %3")
@@ -192,6 +212,9 @@ private:
     QElapsedTimer m_clock;
     qint64 m_handledNs = -1;
     qint64 m_paintedNs = -1;
+    std::map<QString, qint64> m_paintNs; // paint time per widget, in the order Qt paints them
+    QString m_lastPainted;
+    qint64 m_lastPaintAt = 0;
     int m_passes = 0; // paint passes (update requests of the window) since the last report
 };
 

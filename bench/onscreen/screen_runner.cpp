@@ -397,10 +397,32 @@ struct Unchanged {
     }
 };
 
+// In-process paint time per widget, as the median over the rounds it painted in.
+struct Costs {
+    std::map<std::string, std::vector<double>> us;
+    void add(const std::string &line)
+    {
+        std::istringstream in(line);
+        std::string w;
+        in >> w;
+        while (in >> w)
+            if (const auto eq = w.rfind('='); eq != std::string::npos)
+                us[w.substr(0, eq)].push_back(std::strtod(w.c_str() + eq + 1, nullptr));
+    }
+    void print(const std::string &what) const
+    {
+        std::printf("screen paint_us_by_widget_%s", what.c_str());
+        for (const auto &[name, v] : us)
+            std::printf(" %s=%.0f", name.c_str(), median(v));
+        std::printf("\n");
+    }
+};
+
 struct Series {
     std::vector<double> ms, rectangles, area, handleUs, paintUs, spreadMs, passes;
     PaintTally paints;
     Unchanged unchanged;
+    Costs costs;
     void add(const Burst &b)
     {
         ms.push_back(b.lastMs);
@@ -445,6 +467,8 @@ Burst press(Screen &x, Target &t, xcb_keysym_t sym, std::uint16_t state, Series 
         into.paints.add(*line);
     if (const auto line = expect(t.child, "unchanged"))
         into.unchanged.add(*line);
+    if (const auto line = expect(t.child, "costs"))
+        into.costs.add(*line);
     if (const auto line = expect(t.child, "phases")) {
         const std::vector<double> v = numbers(*line);
         if (v.size() >= 2 && v[0] >= 0 && v[1] >= 0) {
@@ -568,7 +592,9 @@ int main(int argc, char *argv[])
     // The paints of the start are not part of any round.
     for (Target *t : {&drill, &bare}) {
         tell(t->child, "paints");
-        expect(t->child, "paints");
+        // The report is four lines; all of them belong to the start.
+        for (const char *word : {"paints", "unchanged", "costs", "phases"})
+            expect(t->child, word);
     }
 
     Series bareKey, select, right, wrong, tick;
@@ -623,6 +649,7 @@ int main(int argc, char *argv[])
         printRow(std::string("inprocess_handling_us_") + what, series->handleUs);
         printRow(std::string("inprocess_paint_pass_us_") + what, series->paintUs);
         series->unchanged.print(what);
+        series->costs.print(what);
         printRow(std::string("first_to_last_rectangle_ms_") + what, series->spreadMs);
         printRow(std::string("paint_passes_") + what, series->passes);
     }
