@@ -16,6 +16,9 @@ void CachedButton::paintEvent(QPaintEvent *)
     WidgetLook look;
     look.state = static_cast<int>(option.state);
     look.features = static_cast<int>(option.features);
+    // Some styles underline the access keys only while Alt is held.
+    if (style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        look.features |= 1 << 30;
     look.text = option.text;
     look.icon = option.icon.isNull() ? 0 : option.icon.cacheKey();
     look.iconSize = option.iconSize;
