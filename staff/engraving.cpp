@@ -280,16 +280,17 @@ const IconDesign *iconDesign(int posuvka)
 // in the palette's colour for the mode: the style asks for the disabled mode on a disabled button.
 class AccidentalIconEngine : public QIconEngine {
 public:
-    explicit AccidentalIconEngine(int posuvka) : m_posuvka(posuvka) {}
+    AccidentalIconEngine(int posuvka, const QColor &checkedInk) : m_posuvka(posuvka), m_checkedInk(checkedInk) {}
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
         const IconDesign *design = iconDesign(m_posuvka);
         if (!design || rect.isEmpty())
             return;
         const QSize natural = design->size;
         const QPalette palette = QGuiApplication::palette();
-        const QColor ink = mode == QIcon::Disabled ? palette.color(QPalette::Disabled, QPalette::ButtonText)
+        const QColor ink = state == QIcon::On && m_checkedInk.isValid() ? m_checkedInk
+            : mode == QIcon::Disabled ? palette.color(QPalette::Disabled, QPalette::ButtonText)
             : mode == QIcon::Selected              ? palette.color(QPalette::Active, QPalette::HighlightedText)
                                                    : palette.color(QPalette::Active, QPalette::ButtonText);
         const qreal scale = std::min(qreal(rect.width()) / natural.width(), qreal(rect.height()) / natural.height());
@@ -321,10 +322,11 @@ public:
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {accidentalIconSize(m_posuvka)}; }
     QString key() const override { return QStringLiteral("sluchovka-accidental"); }
-    QIconEngine *clone() const override { return new AccidentalIconEngine(m_posuvka); }
+    QIconEngine *clone() const override { return new AccidentalIconEngine(m_posuvka, m_checkedInk); }
 
 private:
     int m_posuvka;
+    QColor m_checkedInk;
 };
 
 } // namespace
@@ -335,11 +337,11 @@ QSize accidentalIconSize(int posuvka)
     return design ? design->size : QSize();
 }
 
-QIcon accidentalIcon(int posuvka)
+QIcon accidentalIcon(int posuvka, const QColor &checkedInk)
 {
     if (!iconDesign(posuvka))
         return {};
-    return QIcon(new AccidentalIconEngine(posuvka));
+    return QIcon(new AccidentalIconEngine(posuvka, checkedInk));
 }
 
 } // namespace sluchovka

@@ -32,8 +32,9 @@ int anchorRow(StaffPicture picture);
 // The picture of an accidental for an answer button, drawn from the staff's own glyphs: -2 two
 // flats side by side, -1 a flat, 1 a sharp, 2 a double sharp; a null icon for anything else. Its
 // ink is the palette's button text colour, and its disabled one when the button is disabled, as
-// the button's own text would be.
-QIcon accidentalIcon(int posuvka);
+// the button's own text would be. A button that is down (checked) draws it in `checkedInk` when
+// one is given: a button that marks its choice in its own text colour marks its glyph alike.
+QIcon accidentalIcon(int posuvka, const QColor &checkedInk = QColor());
 // The icon's size as it was designed (23 x 24 for two flats, 10 x 24 for a flat, ...).
 QSize accidentalIconSize(int posuvka);
 

@@ -1,4 +1,5 @@
 #include "window/frmSluchovka.h"
+#include "window/marks.h"
 
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
@@ -233,7 +234,8 @@ void frmSluchovka::buildControls()
         for (int i = 0; i < 5; ++i)
             if (i != 2) {
                 QPushButton *button = answerButton(AnswerGroup::Accidental, i);
-                button->setIcon(accidentalIcon(i - 2));
+                // A marked (checked) button shows its glyph in the marked text colour.
+                button->setIcon(accidentalIcon(i - 2, kMarkedText));
                 button->setIconSize(accidentalIconSize(i - 2));
             }
     });

@@ -1,5 +1,6 @@
 // Showing a task, and turning the student's presses into the model's verdicts.
 #include "window/frmSluchovka.h"
+#include "window/marks.h"
 
 #include "drill/answerkey.h"
 #include "settings/frmNastaveni.h"
@@ -12,11 +13,6 @@
 #include <QPushButton>
 
 namespace sluchovka {
-
-namespace {
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-} // namespace
 
 void frmSluchovka::ShowTask()
 {
@@ -116,7 +112,7 @@ void frmSluchovka::MarkButton(QPushButton *button)
     QPalette pal = button->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Button, kYellow);
-        pal.setColor(group, QPalette::ButtonText, kRed);
+        pal.setColor(group, QPalette::ButtonText, kMarkedText);
     }
     button->setPalette(pal);
     cmdEndSession->setFocus();
