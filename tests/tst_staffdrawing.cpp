@@ -568,6 +568,19 @@ void TestStaffDrawing::disabledButtonGreysItsIcon()
     QCOMPARE(darkest().rgb(), palette.color(QPalette::Active, QPalette::ButtonText).rgb());
     button.setEnabled(false);
     QCOMPARE(darkest().rgb(), palette.color(QPalette::Disabled, QPalette::ButtonText).rgb());
+
+    // A button that marks its choice by being down draws the glyph in the ink it was given, enabled
+    // or not, as its caption would keep its own colour.
+    const QColor marked(255, 0, 0);
+    button.setIcon(accidentalIcon(-1, marked));
+    button.setCheckable(true);
+    button.setChecked(true);
+    const QImage image = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    bool found = false;
+    for (int y = 10; y < 31 && !found; ++y)
+        for (int x = 15; x < 34 && !found; ++x)
+            found = image.pixel(x, y) == marked.rgb();
+    QVERIFY(found);
 }
 
 QTEST_MAIN(TestStaffDrawing)
