@@ -1,12 +1,18 @@
 // A seeded random student drives the real main window and its dialogs through thousands of steps:
 // clicks on any control (enabled or not), key releases with random codes and modifiers, ticks of
 // both timers, both settings dialogs opened and left every way with random ticks and hostile
-// texts, Start, ending sets with either answer, help and About. After every step the window must
-// still agree with itself: counters, verdicts, slots, pacing numbers, the state of its controls,
-// the dialogs' confirmed choices and the sound output.
+// texts, Start, ending sets with either answer, help and About. The window is on screen and Qt
+// delivers its posted events and paints after every step, as the event loop would between two
+// inputs. After every step the window must still agree with itself and with what the test worked
+// out on its own: counters and the slots' states, verdicts, repeats and carry-over, each new task
+// against the confirmed range and its neighbours, each shown task's answer key computed from its
+// notes, the countdowns of the pauses and the answer time, the clock, the state of the controls,
+// the dialogs' confirmed choices and the notes handed to the sound output.
 //
 // SLUCHOVKA_DRILL_STEPS sets the steps per seed, SLUCHOVKA_DRILL_SEED runs one seed only. A failure
-// names the seed and the step, and the actions that led there.
+// names the seed and the step, and the actions that led there. A run of 200,000 steps or more
+// prints its speed and memory for every 100,000 steps, so that a long run shows whether anything
+// piles up.
 #include "drilltestsupport.h"
 
 #include "about/frmCoJe.h"
@@ -15,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,9 +30,12 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <random>
+
+#include <unistd.h>
 
 using namespace sluchovka;
 using namespace sluchovka::testing;
@@ -36,51 +46,152 @@ const QString kQuestion = QStringLiteral("Chcete zapomenout tuto sadu příklad�
 const QString kNotice = QStringLiteral("Tato sada příkladů byla ukončena.");
 const QString kNoInterval = QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů.");
 const QString kNoClef = QStringLiteral("Vyberte, prosím, alespoň jeden klíč.");
+const QString kTimeUp = QStringLiteral("Časový limit vypršel!");
 
-// What the output saw; it outlives the output, which the staff view owns.
+// ---- The test's own music arithmetic, from letters, octaves and accidentals ----------------------
+
+namespace own {
+
+constexpr std::array<int, 7> kFifths{0, 2, 4, -1, 1, 3, 5};         // C D E F G A H
+constexpr std::array<int, 7> kMidiBase{36, 38, 40, 41, 43, 45, 47};  // C D E F G A H
+constexpr std::array<int, 4> kClefBase{19, 13, 7, 11};              // the lowest place of a clef
+const std::array<const char *, 10> kIntervalNames{"prima", "sekunda", "tercie", "kvarta", "kvinta",
+                                                  "sexta", "septima", "oktáva", "nóna", "decima"};
+const std::array<const char *, 5> kQualityNames{"zmenšená", "malá", "čistá", "velká", "zvětšená"};
+const std::array<const char *, 5> kQualityHeads{"zm", "m", "č", "v", "zv"};
+
+bool lettered(const clsNota &n) { return n.Nazev() >= 1 && n.Nazev() <= 7; }
+// Diatonic steps: seven per octave, one per letter.
+int height(const clsNota &n) { return n.Nazev() + 7 * n.Oktava() + 14; }
+int fifths(const clsNota &n) { return kFifths[std::size_t(n.Nazev() - 1)] + 7 * n.Posuvka(); }
+int midiKey(const clsNota &n)
+{
+    const int t = kMidiBase[std::size_t(n.Nazev() - 1)] + 12 * n.Oktava() + n.Posuvka();
+    return t >= 0 && t <= 127 ? t : 0;
+}
+// The distance on the line of fifths from the lower note to the upper (from n1 at one height).
+int delta(const clsNota &n1, const clsNota &n2)
+{
+    return height(n1) <= height(n2) ? fifths(n2) - fifths(n1) : fifths(n1) - fifths(n2);
+}
+
+struct Key {
+    int interval = 0;
+    int quality = 0;
+};
+
+Key key(const clsNota &n1, const clsNota &n2)
+{
+    const int d = delta(n1, n2);
+    const int quality = std::abs(d) <= 1 ? 2 : d >= 6 ? 4 : d >= 2 ? 3 : d <= -6 ? 0 : 1;
+    return {std::abs(height(n2) - height(n1)), quality};
+}
+
+QString name(Key k)
+{
+    return QString::fromUtf8(kQualityNames[std::size_t(k.quality)]) + QLatin1Char(' ') +
+           QString::fromUtf8(kIntervalNames[std::size_t(k.interval)]);
+}
+
+QString abbreviation(Key k)
+{
+    return QStringLiteral("%1.%2").arg(QString::fromUtf8(kQualityHeads[std::size_t(k.quality)])).arg(k.interval + 1);
+}
+
+// Minutes of at least two digits, never cut: "00:05", "99:59", "100:00".
+QString clock(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace own
+
+// ---- The sound output ----------------------------------------------------------------------------
+
+// What the output was handed; it outlives the output, which the staff view owns. It sees notes,
+// not messages: only FakeMidi below knows how the output interface carries them.
 struct MidiLog {
-    std::optional<std::uint32_t> handle; // the handle of the open output, 0 when it was refused
-    std::uint32_t nextHandle = 1;
+    bool open = false;           // opened and not closed since
     bool refuseNextOpen = false;
     int opens = 0;
     int notes = 0;
+    std::vector<int> keys;       // the keys struck in the current step
     QString fault;
+
+    void opened()
+    {
+        if (open)
+            fault = QStringLiteral("opened while already open");
+        open = true;
+        ++opens;
+    }
+    void closed()
+    {
+        if (!open)
+            fault = QStringLiteral("closed while not open");
+        open = false;
+    }
+    // Every sound is a note-on on channel 2 (index 1) at velocity 100, to an open output.
+    void noteOn(int channel, int key, int velocity)
+    {
+        ++notes;
+        keys.push_back(key);
+        if (!open)
+            fault = QStringLiteral("key %1 struck on a closed output").arg(key);
+        if (channel != 1 || velocity != 100 || key < 0 || key > 127)
+            fault = QStringLiteral("note-on of key %1 on channel index %2 at velocity %3").arg(key).arg(channel).arg(velocity);
+    }
 };
 
-// An output that checks how the staff view uses it: one open at a time, every message a note-on
-// on channel 2 with velocity 100, only to the handle it was given, and close only of that handle.
-class CheckingMidi : public MidiOutput {
+// The output behind the staff view, turning the interface's calls into the log's notes. It hands
+// out a new handle at every open (0 when the device refuses) and insists on it being used.
+class FakeMidi : public MidiOutput {
 public:
-    explicit CheckingMidi(std::shared_ptr<MidiLog> log) : m_log(std::move(log)) {}
+    explicit FakeMidi(std::shared_ptr<MidiLog> log) : m_log(std::move(log)) {}
 
     std::uint32_t open() override
     {
-        if (m_log->handle)
-            m_log->fault = QStringLiteral("opened while already open");
-        ++m_log->opens;
-        const std::uint32_t h = m_log->refuseNextOpen ? 0 : m_log->nextHandle++;
-        m_log->handle = h;
-        return h;
+        m_log->opened();
+        m_handle = m_log->refuseNextOpen ? 0 : m_nextHandle++;
+        return m_handle;
     }
     void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
     {
-        ++m_log->notes;
-        if (!m_log->handle || *m_log->handle != handle)
-            m_log->fault = QStringLiteral("message %1 sent to handle %2, not to the open output")
-                               .arg(message, 0, 16).arg(handle);
-        const std::uint32_t key = (message >> 8) & 0xFF;
-        if ((message & 0xFF) != 0x91 || (message >> 16) != 100 || key > 127)
-            m_log->fault = QStringLiteral("message %1 is no note-on of a key").arg(message, 0, 16);
+        if (handle != m_handle)
+            m_log->fault = QStringLiteral("message %1 sent to handle %2, not to the open output %3")
+                               .arg(message, 0, 16).arg(handle).arg(m_handle);
+        if ((message & 0xF0) != 0x90 || (message >> 24) != 0)
+            m_log->fault = QStringLiteral("message %1 is no note-on").arg(message, 0, 16);
+        m_log->noteOn(int(message & 0x0F), int((message >> 8) & 0xFF), int((message >> 16) & 0xFF));
     }
     void close(std::uint32_t handle) override
     {
-        if (!m_log->handle || *m_log->handle != handle)
-            m_log->fault = QStringLiteral("closed handle %1, not the open output").arg(handle);
-        m_log->handle.reset();
+        if (handle != m_handle)
+            m_log->fault = QStringLiteral("closed handle %1, not the open output %2").arg(handle).arg(m_handle);
+        m_log->closed();
     }
 
 private:
     std::shared_ptr<MidiLog> m_log;
+    std::uint32_t m_handle = 0;
+    std::uint32_t m_nextHandle = 1;
+};
+
+// The drill gives both timers their ticks itself, at the steps it chooses; the ticks the running
+// timers would bring in real time while Qt delivers the events of a step are held back here.
+class TimerGate : public QObject {
+public:
+    void guard(QObject *timer) { timer->installEventFilter(this); }
+    int heldBack = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        ++heldBack;
+        return true;
+    }
 };
 
 struct SlotView {
@@ -95,10 +206,20 @@ struct Snapshot {
     int Aktualni = 0;
     int Prodleva = 0;
     int Sekundy = 0;
+    int ZbyvaCasu = -1;
+    bool staffTimer = false;
     std::vector<SlotView> ukoly;
 };
 
 bool answered(int stav) { return stav == Spravne || stav == Chybne; }
+
+// The two slots pose the same task: clef, accidentals and heights agree.
+bool sameTask(const SlotView &a, const SlotView &b)
+{
+    return a.Nota1 && a.Nota2 && b.Nota1 && b.Nota2 && a.Klic == b.Klic &&
+           a.Nota1->Posuvka() == b.Nota1->Posuvka() && a.Nota2->Posuvka() == b.Nota2->Posuvka() &&
+           own::height(*a.Nota1) == own::height(*b.Nota1) && own::height(*a.Nota2) == own::height(*b.Nota2);
+}
 
 // The method dialog's controls the drill works with, found once by their names.
 struct MethodControls {
@@ -243,47 +364,93 @@ const QStringList kLimitTexts = {
     QStringLiteral(","), QStringLiteral("+4"),
 };
 
+// The resident memory of this process, in megabytes.
+double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 class RandomDrill {
 public:
     explicit RandomDrill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
     {
         m_midi = std::make_shared<MidiLog>();
-        (&m_window->staffView())->setMidiOutput(std::make_unique<CheckingMidi>(m_midi));
+        m_window->staffView().setMidiOutput(std::make_unique<FakeMidi>(m_midi));
         m_window->showModal = [this](QDialog &d) { runDialog(d); };
         // Sometimes no device, sometimes a device that refuses to open.
         m_window->waveOutGetNumDevs = [this] {
             m_midi->refuseNextOpen = chance(0.2);
-            return chance(0.6) ? 1 : 0;
+            m_devices = chance(0.6) ? 1 : 0;
+            return m_devices;
         };
+        m_gate.guard(testing::child<QTimer>(*m_window, QStringLiteral("tmrTimer")));
+        m_gate.guard(&m_window->staffView().tmrCasovac);
+
+        m_window->show();
+        settle();
     }
 
     // Runs the steps; returns an empty text, or what went wrong and where.
     QString run(int steps)
     {
+        QElapsedTimer blockClock;
+        blockClock.start();
         for (m_step = 1; m_step <= steps; ++m_step) {
+            m_boxes.requests.clear();
+            m_midi->keys.clear();
             const Snapshot before = snapshot();
-            const std::size_t boxes = m_boxes.requests.size();
-            const int firstNote = m_midi->notes;
             m_expectedValidations = 0;
             m_fault.clear();
-            m_ticked = false;
+            m_ticks = 0;
+            m_staffTicked = false;
+            m_methodApplied = false;
             act();
+            settle();
             QString error = m_fault;
             if (error.isEmpty())
-                error = checkStep(before, boxes, firstNote);
+                error = checkStep(before);
             if (error.isEmpty())
                 error = checkState();
             if (!error.isEmpty())
                 return failure(error);
+            if (m_step % kBlock == 0) {
+                blocks.push_back({1000.0 * kBlock / std::max<qint64>(1, blockClock.restart()), residentMegabytes()});
+                qInfo("steps %d: %.0f steps/s, %.1f MB resident", m_step, blocks.back().stepsPerSecond, blocks.back().megabytes);
+            }
         }
         m_step = steps + 1;
         const QString error = closeMainWindow();
         return error.isEmpty() ? QString() : failure(error);
     }
 
-    int completedSets = 0, brokenSets = 0, verdicts = 0, timeouts = 0, dialogExits = 0, notes = 0;
+    static constexpr int kBlock = 100000;
+    struct Block {
+        double stepsPerSecond;
+        double megabytes;
+    };
+    std::vector<Block> blocks;
+    int completedSets = 0, brokenSets = 0, verdicts = 0, timeouts = 0, dialogExits = 0, shows = 0,
+        generated = 0, longestClock = 0;
+    int heldBackTicks() const { return m_gate.heldBack; }
+    int notes() const { return m_midi->notes; }
 
 private:
+    // What the event loop does between two inputs: the posted events (layout, updates and so the
+    // paints, deferred deletes) and whatever the window system sent. Bounded, so that a runaway
+    // stream of events could not stall the drill.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // ---- Random choices ------------------------------------------------------------------------
 
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
@@ -356,6 +523,11 @@ private:
 
     void act()
     {
+        // A patient student mostly knows the answer, so that sets of new tasks come up.
+        if (m_patient && w().drill().waitingForAnswer() && chance(0.3)) {
+            knowingAnswer(true);
+            return;
+        }
         // A held set is mostly taken up again soon.
         if (w().drill().Prodleva == -2 && chance(0.1)) {
             clickButton(testing::child<QPushButton>(w(), "cmdZastav"), "cmdZastav");
@@ -364,11 +536,17 @@ private:
         const int r = pick(1000);
         if (r < 300) {
             note(QStringLiteral("tick"));
-            m_ticked = true;
+            m_ticks = 1;
             w().tmrTimer_Timer();
         } else if (r < 340) {
+            // The staff's timer brings its tick only while it runs.
+            if (!w().staffView().tmrCasovac.isActive())
+                return;
             note(QStringLiteral("staff tick"));
-            (&w().staffView())->tmrCasovac_Timer();
+            m_staffTicked = true;
+            w().staffView().tmrCasovac_Timer();
+        } else if (r < 345) {
+            thinkLong();
         } else if (r < 440) {
             // Any array, any index, a few outside the array.
             const AnswerGroup p = poleOf(pick(4));
@@ -434,25 +612,47 @@ private:
         b->click();
     }
 
-    // The right answer in one of the frames, so that right verdicts happen too.
-    void knowingAnswer()
+    // A task left waiting for minutes at a time, so that the clock passes the hour and the
+    // hundredth minute within a set. Only without a time limit, where such a wait is possible.
+    void thinkLong()
+    {
+        if (!w().drill().waitingForAnswer() || m_method.timeLimit)
+            return;
+        m_ticks = 1 + pick(7200);
+        note(QStringLiteral("%1 ticks without an answer").arg(m_ticks));
+        for (int t = 0; t < m_ticks; ++t)
+            w().tmrTimer_Timer();
+    }
+
+    // The right answer in one of the frames, by the test's own key, so that right verdicts happen
+    // too.
+    void knowingAnswer(bool whole = false)
     {
         if (!w().drill().slotInRange() || w().drill().Prodleva != -1)
             return;
         const Ukol &task = w().drill().Ukoly(w().drill().Aktualni);
+        if (!task.Nota1 || !task.Nota2)
+            return;
+        // Mostly one frame, sometimes the whole answer at once.
+        const bool both = whole || chance(0.4);
         if (m_method.recognise) {
-            if (chance(0.5)) {
+            const own::Key key = own::key(*task.Nota1, *task.Nota2);
+            const bool interval = chance(0.5);
+            if (interval || both) {
                 note(QStringLiteral("right interval"));
-                w().selectAnswer(AnswerGroup::Interval, w().drill().Reseni.Interval);
-            } else {
-                note(QStringLiteral("right quality"));
-                w().selectAnswer(AnswerGroup::Quality, w().drill().Reseni.Velikost);
+                w().selectAnswer(AnswerGroup::Interval, key.interval);
             }
-        } else if (task.Nota2) {
-            if (chance(0.5)) {
+            if (!interval || both) {
+                note(QStringLiteral("right quality"));
+                w().selectAnswer(AnswerGroup::Quality, key.quality);
+            }
+        } else {
+            const bool letter = chance(0.5);
+            if (letter || both) {
                 note(QStringLiteral("right letter"));
                 w().selectAnswer(AnswerGroup::Letter, task.Nota2->Nazev() - 1);
-            } else {
+            }
+            if (!letter || both) {
                 note(QStringLiteral("right accidental"));
                 w().selectAnswer(AnswerGroup::Accidental, task.Nota2->Posuvka() + 2);
             }
@@ -547,6 +747,7 @@ private:
     void runDialog(QDialog &d)
     {
         d.show();
+        settle();
         if (auto *z = qobject_cast<frmZpusob *>(&d))
             driveZpusob(*z);
         else if (auto *n = qobject_cast<frmNastaveni *>(&d))
@@ -641,6 +842,7 @@ private:
             m_method.pauseAfterRight = 1;
             m_method.pauseAfterWrong = 2;
         }
+        m_methodApplied = true;
     }
 
     static bool anyTicked(const std::array<bool, 10> &flags)
@@ -666,6 +868,18 @@ private:
         note(QStringLiteral("range dialog opened"));
         const RangeControls &c = rangeControls(n);
         for (int attempt = 0;; ++attempt) {
+            // Now and then a narrow range, one interval in one clef, where a new task often meets
+            // its neighbour's twin and the generator must draw again.
+            if (attempt == 0 && chance(0.3)) {
+                const int interval = pick(10), clef = pick(4);
+                for (int i = 0; i < 10; ++i)
+                    if (c.chkInterval[i]->isChecked() != (i == interval))
+                        c.chkInterval[i]->click();
+                for (int k = 0; k < 4; ++k)
+                    if (c.chkKeys[k]->isChecked() != (k == clef))
+                        c.chkKeys[k]->click();
+                note(QStringLiteral("  narrow range: interval %1, clef %2").arg(interval).arg(clef));
+            }
             const int actions = pick(attempt == 0 ? 8 : 4);
             for (int a = 0; a < actions; ++a) {
                 switch (pick(4)) {
@@ -732,23 +946,28 @@ private:
     Snapshot snapshot()
     {
         Snapshot s;
-        s.Aktualni = w().drill().Aktualni;
-        s.Prodleva = w().drill().Prodleva;
-        s.Sekundy = w().drill().Sekundy;
-        for (int n = 1; n <= w().drill().Ukoly.size(); ++n) {
-            const Ukol &u = w().drill().Ukoly(n);
+        const Drill &d = w().drill();
+        s.Aktualni = d.Aktualni;
+        s.Prodleva = d.Prodleva;
+        s.Sekundy = d.Sekundy;
+        s.ZbyvaCasu = d.ZbyvaCasu;
+        s.staffTimer = w().staffView().tmrCasovac.isActive();
+        for (int n = 1; n <= d.Ukoly.size(); ++n) {
+            const Ukol &u = d.Ukoly(n);
             s.ukoly.push_back({u.Stav, u.Klic, u.Nota1.get(), u.Nota2.get()});
         }
         return s;
     }
 
-    // What one step did: the message boxes it showed, the verdict it gave, the slots it changed.
-    QString checkStep(const Snapshot &before, std::size_t firstBox, int firstNote)
+    static bool waiting(const Snapshot &s) { return s.Aktualni >= 1 && s.Aktualni <= 100 && s.Prodleva == -1; }
+
+    // What one step did: the message boxes it showed, the verdict it gave, the slots it changed,
+    // the countdowns, the task it showed and the notes it sounded.
+    QString checkStep(const Snapshot &before)
     {
         const Snapshot after = snapshot();
         int questions = 0, notices = 0, validations = 0;
-        for (std::size_t k = firstBox; k < m_boxes.requests.size(); ++k) {
-            const MsgBoxRequest &r = m_boxes.requests[k];
+        for (const MsgBoxRequest &r : m_boxes.requests) {
             if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.style == (mb::YesNo | mb::DefButton2))
                 ++questions;
             else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.style == mb::OK)
@@ -773,56 +992,103 @@ private:
         if (notices && before.Aktualni != 101)
             return QStringLiteral("the set was announced over at task %1").arg(before.Aktualni);
 
-        if (m_midi->notes != firstNote) {
-            notes += m_midi->notes - firstNote;
-            if (!m_method.sound)
-                return QStringLiteral("a note sounded with the sound off");
-        }
-
         // The clock counts the ticks that find a task waiting, and nothing else.
-        const bool counted = m_ticked && wasRunning && before.Prodleva == -1;
-        const int seconds = !wasRunning && isRunning ? 0 : before.Sekundy + (counted ? 1 : 0);
+        const int seconds = !wasRunning && isRunning ? 0 : before.Sekundy + (waiting(before) ? m_ticks : 0);
+        const bool timeUp = m_ticks == 1 && waiting(before) && before.ZbyvaCasu == 1;
+        m_shown = waiting(after) && !(waiting(before) && before.Aktualni == after.Aktualni);
         if (after.Sekundy != seconds)
             return QStringLiteral("the clock went from %1 to %2 seconds").arg(before.Sekundy).arg(after.Sekundy);
-        if (m_started && testing::child<QLabel>(w(), "lblCasCount")->text() != clock(seconds))
-            return QStringLiteral("the clock shows %1 after %2 seconds").arg(testing::child<QLabel>(w(), "lblCasCount")->text()).arg(seconds);
+        longestClock = std::max(longestClock, after.Sekundy);
+        if (m_started && testing::child<QLabel>(w(), "lblCasCount")->text() != own::clock(after.Sekundy))
+            return QStringLiteral("the clock shows %1 after %2 seconds")
+                .arg(testing::child<QLabel>(w(), "lblCasCount")->text()).arg(after.Sekundy);
 
-        if (!wasRunning && isRunning)
-            return checkStart(before, after);
-        if (wasRunning && !isRunning) {
+        if (const QString e = checkCountdowns(before, after); !e.isEmpty())
+            return e;
+
+        QString error;
+        if (!wasRunning && isRunning) {
+            error = checkStart(before, after);
+        } else if (wasRunning && !isRunning) {
             if (notices)
                 ++completedSets;
             else
                 ++brokenSets;
             if (questions && (m_boxes.answer == id::Yes) != w().drill().Ukoly.empty())
-                return QStringLiteral("the set %1 after answering %2")
+                error = QStringLiteral("the set %1 after answering %2")
                     .arg(w().drill().Ukoly.empty() ? "was forgotten" : "was kept",
                          m_boxes.answer == id::Yes ? "Yes" : "No");
-            if (!w().drill().Ukoly.empty() && after.ukoly != before.ukoly)
-                return QStringLiteral("ending the set changed its slots");
-            return QString();
-        }
-        if (!wasRunning)
-            return after.ukoly == before.ukoly ? QString() : QStringLiteral("the kept set changed while idle");
-        if (after.ukoly.size() != 100 || before.ukoly.size() != 100)
-            return QStringLiteral("a running set holds %1 ukoly").arg(after.ukoly.size());
-
-        const int advance = after.Aktualni - before.Aktualni;
-        if (advance == 0) {
-            // Only the task coming up may get its notes generated.
-            for (int n = 1; n <= 100; ++n) {
-                const SlotView &b = before.ukoly[n - 1], &a = after.ukoly[n - 1];
-                if (a == b)
-                    continue;
-                if (n != after.Aktualni || b.Stav != Volny || a.Stav != Volny)
-                    return QStringLiteral("slot %1 changed from state %2 to %3 without a verdict")
-                        .arg(n).arg(b.Stav).arg(a.Stav);
+            else if (!w().drill().Ukoly.empty() && after.ukoly != before.ukoly)
+                error = QStringLiteral("ending the set changed its slots");
+        } else if (!wasRunning) {
+            if (after.ukoly != before.ukoly)
+                error = QStringLiteral("the kept set changed while idle");
+        } else if (after.ukoly.size() != 100 || before.ukoly.size() != 100) {
+            error = QStringLiteral("a running set holds %1 ukoly").arg(after.ukoly.size());
+        } else {
+            const int advance = after.Aktualni - before.Aktualni;
+            if (advance == 0) {
+                // Only the task coming up may get its notes generated.
+                for (int n = 1; n <= 100 && error.isEmpty(); ++n) {
+                    const SlotView &b = before.ukoly[n - 1], &a = after.ukoly[n - 1];
+                    if (!(a == b) && (n != after.Aktualni || b.Stav != Volny || a.Stav != Volny))
+                        error = QStringLiteral("slot %1 changed from state %2 to %3 without a verdict")
+                            .arg(n).arg(b.Stav).arg(a.Stav);
+                }
+            } else if (advance != 1) {
+                error = QStringLiteral("Aktualni went from %1 to %2").arg(before.Aktualni).arg(after.Aktualni);
+            } else {
+                error = checkVerdict(before, after, timeUp);
             }
+        }
+        if (error.isEmpty() && m_shown)
+            error = checkShow(before, after);
+        if (error.isEmpty())
+            error = checkSound(before, after);
+        return error;
+    }
+
+    // Each tick takes exactly one second off the pause or the answer time; the task times out on
+    // the tick that finds one second left, and on no other step.
+    QString checkCountdowns(const Snapshot &before, const Snapshot &after)
+    {
+        const bool timeoutShown = testing::child<QLabel>(w(), "lblHodnoceni")->text() == kTimeUp &&
+                                  !testing::child<QLabel>(w(), "lblHodnoceni")->isHidden();
+        const bool verdict = after.Aktualni == before.Aktualni + 1 && before.Aktualni != 0;
+        if (verdict && timeoutShown != (m_ticks == 1 && before.ZbyvaCasu == 1))
+            return QStringLiteral("a verdict %1 the time-out text with %2 second(s) left on a %3")
+                .arg(timeoutShown ? "with" : "without").arg(before.ZbyvaCasu).arg(m_ticks ? "tick" : "step without a tick");
+        if (before.Aktualni == 0)
+            return QString();
+        if (m_ticks == 0) {
+            // Outside a tick the answer time only starts (at a show) or stops (verdict, end).
+            if (after.ZbyvaCasu != before.ZbyvaCasu && after.ZbyvaCasu != -1 && !m_shown)
+                return QStringLiteral("ZbyvaCasu went from %1 to %2 without a tick").arg(before.ZbyvaCasu).arg(after.ZbyvaCasu);
+            if (before.Prodleva > 0 && after.Prodleva > 0 && after.Prodleva != before.Prodleva)
+                return QStringLiteral("the pause went from %1 to %2 without a tick").arg(before.Prodleva).arg(after.Prodleva);
             return QString();
         }
-        if (advance != 1)
-            return QStringLiteral("Aktualni went from %1 to %2").arg(before.Aktualni).arg(after.Aktualni);
-        return checkVerdict(before, after);
+        if (before.Prodleva > 0) {
+            if (after.Prodleva != before.Prodleva - 1 || after.Aktualni != before.Aktualni)
+                return QStringLiteral("a tick in the pause took Prodleva from %1 to %2 (task %3 to %4)")
+                    .arg(before.Prodleva).arg(after.Prodleva).arg(before.Aktualni).arg(after.Aktualni);
+        } else if (before.Prodleva == 0) {
+            const bool ended = before.Aktualni == 101 && after.Aktualni == 0;
+            if (!ended && !(waiting(after) && after.Aktualni == before.Aktualni))
+                return QStringLiteral("the tick at the end of the pause did not show task %1").arg(before.Aktualni);
+        } else if (before.Prodleva == -2) {
+            if (after.Prodleva != -2 || after.Aktualni != before.Aktualni || after.ZbyvaCasu != before.ZbyvaCasu)
+                return QStringLiteral("a tick changed a held set");
+        } else if (before.ZbyvaCasu > 1) {
+            if (after.ZbyvaCasu != before.ZbyvaCasu - m_ticks || after.Aktualni != before.Aktualni)
+                return QStringLiteral("a tick took the answer time from %1 to %2").arg(before.ZbyvaCasu).arg(after.ZbyvaCasu);
+        } else if (before.ZbyvaCasu == 1) {
+            if (after.Aktualni != before.Aktualni + 1 || after.ZbyvaCasu != -1)
+                return QStringLiteral("the last second of the answer time ran out without a verdict");
+        } else if (after.ZbyvaCasu != before.ZbyvaCasu || after.Aktualni != before.Aktualni) {
+            return QStringLiteral("a tick without answer time changed ZbyvaCasu to %1 or gave a verdict").arg(after.ZbyvaCasu);
+        }
+        return QString();
     }
 
     QString checkStart(const Snapshot &before, const Snapshot &after)
@@ -853,7 +1119,7 @@ private:
         return QString();
     }
 
-    QString checkVerdict(const Snapshot &before, const Snapshot &after)
+    QString checkVerdict(const Snapshot &before, const Snapshot &after, bool timeUp)
     {
         const int a = before.Aktualni;
         if (before.Prodleva != -1)
@@ -865,6 +1131,8 @@ private:
             return QStringLiteral("Aktualni advanced past task %1 without a verdict").arg(a);
         if (is.Nota1 != was.Nota1 || is.Nota2 != was.Nota2 || is.Klic != was.Klic)
             return QStringLiteral("the verdict on task %1 changed its notes").arg(a);
+        if (timeUp && is.Stav != Chybne)
+            return QStringLiteral("task %1 timed out with a right verdict").arg(a);
         ++verdicts;
         if (is.Stav == Spravne) {
             ++m_right;
@@ -872,9 +1140,12 @@ private:
                 return QStringLiteral("a right verdict with %1 points").arg(w().drill().Reseni.Splneno);
         } else {
             ++m_wrong;
-            if (testing::child<QLabel>(w(), "lblHodnoceni")->text() == QStringLiteral("Časový limit vypršel!"))
-                ++timeouts;
+            timeouts += timeUp ? 1 : 0;
         }
+        const int pause = is.Stav == Spravne ? m_method.pauseAfterRight : m_method.pauseAfterWrong;
+        if (after.Prodleva != pause || after.ZbyvaCasu != -1)
+            return QStringLiteral("after the verdict on task %1 Prodleva %2 and ZbyvaCasu %3, expected the pause %4 and -1")
+                .arg(a).arg(after.Prodleva).arg(after.ZbyvaCasu).arg(pause);
 
         // A miss on task a <= 98 puts repeats at a+2, a+5, a+9, a+17, the last that fits as Prenest.
         std::vector<SlotView> expected = before.ukoly;
@@ -895,11 +1166,159 @@ private:
         return QString();
     }
 
-    // Minutes and seconds, each cut to its last two digits.
-    static QString clock(int seconds)
+    // A task has just been shown: its answer key, its prompt, its answer time and, when it is
+    // new, its place in the range and among its neighbours.
+    QString checkShow(const Snapshot &before, const Snapshot &after)
     {
-        return QStringLiteral("%1:%2").arg(seconds / 60 % 100, 2, 10, QLatin1Char('0'))
-            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        ++shows;
+        const int a = after.Aktualni;
+        const SlotView &slot = after.ukoly[a - 1];
+        if (!slot.Nota1 || !slot.Nota2 || !own::lettered(*slot.Nota1) || !own::lettered(*slot.Nota2))
+            return QStringLiteral("task %1 shown without two notes").arg(a);
+        const SlotView empty;
+        const SlotView &was = before.ukoly.size() == 100 && before.Aktualni != 0 ? before.ukoly[a - 1] : empty;
+        const bool fresh = slot.Stav == Volny && (slot.Nota1 != was.Nota1 || slot.Nota2 != was.Nota2 || !was.Nota1);
+        if (slot.Stav == Volny && !fresh)
+            return QStringLiteral("free slot %1 shown again without a new task").arg(a);
+        if (fresh) {
+            ++generated;
+            if (const QString e = checkGenerated(after, a); !e.isEmpty())
+                return e;
+        }
+
+        const own::Key key = own::key(*slot.Nota1, *slot.Nota2);
+        const Drill &d = w().drill();
+        if (key.interval > 9)
+            return QStringLiteral("task %1 spans %2 steps").arg(a).arg(key.interval);
+        if (d.Reseni.Interval != key.interval || d.Reseni.Velikost != key.quality || d.Reseni.Splneno != 0 ||
+            d.Reseni.Popis != own::name(key))
+            return QStringLiteral("task %1 has the answer %2/%3 \"%4\" with %5 points, its notes make %6/%7 \"%8\"")
+                .arg(a).arg(d.Reseni.Interval).arg(d.Reseni.Velikost).arg(d.Reseni.Popis).arg(d.Reseni.Splneno)
+                .arg(key.interval).arg(key.quality).arg(own::name(key));
+        if (testing::child<QLabel>(w(), "lblCisUkolu")->text() != QString::number(a))
+            return QStringLiteral("task %1 shown under the number %2").arg(a).arg(testing::child<QLabel>(w(), "lblCisUkolu")->text());
+        if (!m_method.recognise) {
+            const int h1 = own::height(*slot.Nota1), h2 = own::height(*slot.Nota2);
+            QString prompt = m_method.abbreviated ? own::abbreviation(key) : own::name(key);
+            QString arrow;
+            if (h1 != h2 && m_method.abbreviated)
+                arrow = h1 < h2 ? QStringLiteral("\u21E7") : QStringLiteral("\u21E9");
+            else if (h1 != h2)
+                prompt += h1 < h2 ? QStringLiteral(" stoupající") : QStringLiteral(" klesající");
+            const QString shownPrompt = testing::child<QLabel>(w(), "lblZadani")->text();
+            const QString shownArrow = testing::child<QLabel>(w(), "lblSipka")->text();
+            if (shownPrompt != prompt || shownArrow != arrow)
+                return QStringLiteral("task %1 asks \"%2%3\", its notes make \"%4%5\"").arg(a).arg(shownPrompt, shownArrow, prompt, arrow);
+        }
+        const int time = m_method.timeLimit ? m_method.limitSeconds : -1;
+        if (after.ZbyvaCasu != time)
+            return QStringLiteral("task %1 shown with ZbyvaCasu %2, the answer time is %3").arg(a).arg(after.ZbyvaCasu).arg(time);
+        return QString();
+    }
+
+    // A new task lies in the confirmed range, on the staff, and is not the task before it nor the
+    // prepared one after it; only a prima or oktáva of the major-scale cases is let through
+    // unchanged.
+    QString checkGenerated(const Snapshot &after, int a)
+    {
+        const SlotView &slot = after.ukoly[a - 1];
+        const clsNota &n1 = *slot.Nota1, &n2 = *slot.Nota2;
+        const int h1 = own::height(n1), h2 = own::height(n2);
+        const int interval = std::abs(h2 - h1);
+        const auto none = [](const auto &ticks) { return std::find(ticks.begin(), ticks.end(), true) == ticks.end(); };
+        const QString task = QStringLiteral("new task %1 (clef %2, steps %3%4 to %5%6)").arg(a).arg(slot.Klic)
+                                 .arg(h1).arg(n1.Posuvka() ? QStringLiteral("/%1").arg(n1.Posuvka()) : QString())
+                                 .arg(h2).arg(n2.Posuvka() ? QStringLiteral("/%1").arg(n2.Posuvka()) : QString());
+        if (interval > 9 || !(m_range.intervals[std::size_t(interval)] || (none(m_range.intervals) && interval == 1)))
+            return task + QStringLiteral(": an interval the range does not allow");
+        if (slot.Klic < 0 || slot.Klic > 3 || !(m_range.keys[std::size_t(slot.Klic)] || (none(m_range.keys) && slot.Klic == 1)))
+            return task + QStringLiteral(": a clef the range does not allow");
+        if ((m_range.ascendingOnly && h2 < h1) || (m_range.descendingOnly && h2 > h1))
+            return task + QStringLiteral(": against the direction asked");
+        const int base = own::kClefBase[std::size_t(slot.Klic)];
+        if (h1 - base < 0 || h1 - base > 20 || h2 - base < 0 || h2 - base > 20)
+            return task + QStringLiteral(": off the generated places of its clef");
+        const bool scale = m_range.majorScaleOnly && !m_range.noAccidentals;
+        const int widest = m_range.noAccidentals ? 0 : scale && m_range.noDoubleAccidentals ? 1 : 2;
+        const int d = own::delta(n1, n2);
+        if (std::abs(n1.Posuvka()) > widest || std::abs(n2.Posuvka()) > widest)
+            return task + QStringLiteral(": accidentals beyond %1").arg(widest);
+        if (std::abs(d) > (scale || m_range.noAccidentals ? 6 : 12))
+            return task + QStringLiteral(": %1 apart on the line of fifths").arg(d);
+        const bool unchecked = scale && (interval == 0 || interval == 7);
+        if (unchecked && d != 0)
+            return task + QStringLiteral(": an impure prima or oktáva");
+        if (!unchecked && a > 1 && sameTask(slot, after.ukoly[a - 2]))
+            return task + QStringLiteral(": the same as the task before it");
+        if (!unchecked && a < 100 && after.ukoly[a].Stav != Volny && sameTask(slot, after.ukoly[a]))
+            return task + QStringLiteral(": the same as the prepared task after it");
+        return QString();
+    }
+
+    // The output opens and closes as the confirmed method says; a shown task strikes its first
+    // note at once and leaves its second to the staff's 999 ms timer; nothing else sounds.
+    QString checkSound(const Snapshot &before, const Snapshot &after)
+    {
+        if (m_methodApplied) {
+            if (!m_method.sound)
+                m_soundOn = false;
+            else if (m_devices >= 1)
+                m_soundOn = true;
+        }
+        if (m_midi->open != m_soundOn)
+            return QStringLiteral("the output is %1, the confirmed sound is %2 with %3 device(s)")
+                .arg(m_midi->open ? "open" : "closed", m_method.sound ? "on" : "off").arg(m_devices);
+        const std::vector<int> &keys = m_midi->keys;
+        const auto struck = [&keys] {
+            QStringList l;
+            for (int k : keys)
+                l << QString::number(k);
+            return l.join(QLatin1Char(','));
+        };
+        const QTimer &timer = w().staffView().tmrCasovac;
+        if (m_shown) {
+            const SlotView &slot = after.ukoly[after.Aktualni - 1];
+            if (!m_soundOn) {
+                m_secondNote.reset();
+                return keys.empty() ? QString() : QStringLiteral("keys %1 struck with the sound off").arg(struck());
+            }
+            const int first = own::midiKey(*slot.Nota1);
+            if (keys != std::vector<int>{first})
+                return QStringLiteral("task %1 shown with the keys [%2] struck, expected [%3] and the second later")
+                    .arg(after.Aktualni).arg(struck()).arg(first);
+            // The count starts afresh at the show.
+            if (!timer.isActive() || timer.interval() != 999 || timer.remainingTime() < 900)
+                return QStringLiteral("task %1 shown, but the second note is not due 999 ms later (timer %2, %3 of %4 ms left)")
+                    .arg(after.Aktualni).arg(timer.isActive() ? "running" : "stopped").arg(timer.remainingTime()).arg(timer.interval());
+            m_secondNote = own::midiKey(*slot.Nota2);
+            return QString();
+        }
+        if (m_staffTicked) {
+            std::vector<int> expected;
+            if (m_secondNote)
+                expected.push_back(*m_secondNote);
+            if (keys != expected)
+                return QStringLiteral("the staff's tick struck [%1], expected [%2]").arg(struck())
+                    .arg(m_secondNote ? QString::number(*m_secondNote) : QString());
+            if (m_secondNote && timer.isActive())
+                return QStringLiteral("the staff's timer runs on after the second note");
+            m_secondNote.reset();
+            return QString();
+        }
+        if (!keys.empty())
+            return QStringLiteral("keys [%1] struck without a task shown or the staff's tick").arg(struck());
+        // Drawing the revealed second note of a constructed interval and the empty staff at the
+        // end of a set sound nothing and cancel a second note still waiting.
+        const bool verdict = after.Aktualni == before.Aktualni + 1 && before.Aktualni != 0;
+        const bool ended = before.Aktualni != 0 && after.Aktualni == 0;
+        if ((verdict && !m_method.recognise) || ended) {
+            m_secondNote.reset();
+            if (timer.isActive())
+                return QStringLiteral("the staff's timer still runs after the notes were drawn silent");
+        }
+        if (before.staffTimer && !timer.isActive() && m_secondNote)
+            return QStringLiteral("the second note was dropped by a step that drew nothing");
+        return QString();
     }
 
     static bool drawable(const clsNota &nota, int clef)
@@ -909,13 +1328,44 @@ private:
                place >= -2 && place <= 20;
     }
 
+    // Right and wrong answers as the test counted them, on the counters, in the model and in the
+    // slots: every slot before Aktualni has its verdict and no slot from Aktualni on has one,
+    // whatever repeats were written ahead of it.
+    QString checkCounts()
+    {
+        const Drill &d = w().drill();
+        const QString right = testing::child<QLabel>(w(), "lblRightCount")->text();
+        const QString wrong = testing::child<QLabel>(w(), "lblFalseCount")->text();
+        if (right != QString::number(m_right) || wrong != QString::number(m_wrong))
+            return QStringLiteral("counters show %1 and %2, verdicts given %3 right and %4 wrong")
+                .arg(right, wrong).arg(m_right).arg(m_wrong);
+        if (d.Aktualni != 0 && (d.rightCount() != m_right || d.wrongCount() != m_wrong))
+            return QStringLiteral("the model counts %1 right and %2 wrong, verdicts given %3 and %4")
+                .arg(d.rightCount()).arg(d.wrongCount()).arg(m_right).arg(m_wrong);
+        if (d.Aktualni != 0 && m_right + m_wrong != d.Aktualni - 1)
+            return QStringLiteral("%1 right and %2 wrong before task %3").arg(m_right).arg(m_wrong).arg(d.Aktualni);
+        if (d.Ukoly.size() != 100 || !m_started)
+            return QString();
+        int rightSlots = 0, wrongSlots = 0;
+        for (int n = 1; n <= 100; ++n) {
+            const int stav = d.Ukoly(n).Stav;
+            rightSlots += stav == Spravne;
+            wrongSlots += stav == Chybne;
+            if (d.Aktualni != 0 && answered(stav) != (n < d.Aktualni))
+                return QStringLiteral("slot %1 in state %2 with task %3 on show").arg(n).arg(stav).arg(d.Aktualni);
+        }
+        if (rightSlots != m_right || wrongSlots != m_wrong)
+            return QStringLiteral("%1 right and %2 wrong slots for %3 right and %4 wrong verdicts")
+                .arg(rightSlots).arg(wrongSlots).arg(m_right).arg(m_wrong);
+        return QString();
+    }
+
     // Whatever the step was, the window must be in one of the states of its state table.
     QString checkState()
     {
         frmSluchovka &f = w();
-        if (testing::child<QLabel>(f, "lblRightCount")->text() != QString::number(m_right) || testing::child<QLabel>(f, "lblFalseCount")->text() != QString::number(m_wrong))
-            return QStringLiteral("counters show %1 and %2, verdicts given %3 right and %4 wrong")
-                .arg(testing::child<QLabel>(f, "lblRightCount")->text(), testing::child<QLabel>(f, "lblFalseCount")->text()).arg(m_right).arg(m_wrong);
+        if (const QString e = checkCounts(); !e.isEmpty())
+            return e;
         if (f.drill().Aktualni < 0 || f.drill().Aktualni > 101)
             return QStringLiteral("Aktualni is %1").arg(f.drill().Aktualni);
         if (!f.drill().Ukoly.empty() && f.drill().Ukoly.size() != 100)
@@ -1000,7 +1450,7 @@ private:
                     .arg(testing::child<QPushButton>(f, "cmdZastav")->isEnabled() ? "enabled" : "disabled", caption);
             if (f.drill().Reseni.Splneno < 0 || f.drill().Reseni.Splneno > 1)
                 return QStringLiteral("waiting with %1 points").arg(f.drill().Reseni.Splneno);
-            if (limited ? f.drill().ZbyvaCasu < 0 || f.drill().ZbyvaCasu > limit : f.drill().ZbyvaCasu != -1)
+            if (limited ? f.drill().ZbyvaCasu < 1 || f.drill().ZbyvaCasu > limit : f.drill().ZbyvaCasu != -1)
                 return QStringLiteral("waiting with ZbyvaCasu %1, limit %2").arg(f.drill().ZbyvaCasu).arg(limited ? limit : -1);
             bool answerable = false;
             for (AnswerGroup p : shown)
@@ -1078,6 +1528,7 @@ private:
     MsgBoxRecorder m_boxes;
     std::unique_ptr<frmSluchovka> m_window;
     std::shared_ptr<MidiLog> m_midi;
+    TimerGate m_gate;
     // The dialogs live as long as the window; their controls are looked up once.
     std::optional<MethodControls> m_methodControls;
     std::optional<RangeControls> m_rangeControls;
@@ -1089,9 +1540,15 @@ private:
     int m_step = 0;
     int m_expectedValidations = 0;
     int m_right = 0, m_wrong = 0;
+    int m_devices = 0;               // what the device count said at the last apply
+    bool m_soundOn = false;          // the output should be open
+    std::optional<int> m_secondNote; // the key the staff's next tick must strike
     bool m_started = false;
-    bool m_ticked = false; // the step was a tick of the window's timer
-    bool m_patient = false; // this set is meant to be finished
+    int m_ticks = 0;                 // ticks of the window's timer in this step
+    bool m_staffTicked = false;      // the step was a tick of the staff's timer
+    bool m_methodApplied = false;    // the method dialog was closed and applied in this step
+    bool m_shown = false;            // the step showed a task
+    bool m_patient = false;          // this set is meant to be finished
 };
 
 // The offscreen platform cannot raise the help card and says so each time; nothing else is muted.
@@ -1109,6 +1566,14 @@ int envNumber(const char *name, int fallback)
     const int v = qEnvironmentVariableIntValue(name, &ok);
     return ok && v > 0 ? v : fallback;
 }
+
+// A long drill runs for many minutes, past QtTest's five-minute watchdog, which reads its setting
+// once before the first test function; a longer wait asked for outside is kept.
+[[maybe_unused]] const bool g_longDrillWatchdog = [] {
+    if (envNumber("SLUCHOVKA_DRILL_STEPS", 0) > 100000 && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(24 * 3600 * 1000));
+    return true;
+}();
 
 } // namespace
 
@@ -1141,10 +1606,16 @@ void TestRandomDrill::drill()
     const QString error = drill.run(steps);
     if (!error.isEmpty())
         QFAIL(qPrintable(error));
-    qInfo("seed %llu: %d steps, %d verdicts (%d timed out), %d sets completed, %d broken off, "
-          "%d dialog exits, %d notes sounded",
-          static_cast<unsigned long long>(seed), steps, drill.verdicts, drill.timeouts,
-          drill.completedSets, drill.brokenSets, drill.dialogExits, drill.notes);
+    qInfo("seed %llu: %d steps, %d tasks shown (%d new), %d verdicts (%d timed out), %d sets completed, "
+          "%d broken off, %d dialog exits, %d notes sounded, clock up to %s, %d real ticks held back",
+          static_cast<unsigned long long>(seed), steps, drill.shows, drill.generated, drill.verdicts,
+          drill.timeouts, drill.completedSets, drill.brokenSets, drill.dialogExits, drill.notes(),
+          qPrintable(own::clock(drill.longestClock)), drill.heldBackTicks());
+    if (drill.blocks.size() >= 2) {
+        qInfo("last block against the first: speed %.2f, memory %.2f",
+              drill.blocks.back().stepsPerSecond / drill.blocks.front().stepsPerSecond,
+              drill.blocks.back().megabytes / drill.blocks.front().megabytes);
+    }
     // A drill that never reaches the end of a set or a verdict proves little.
     QVERIFY(drill.verdicts > 0);
 }
