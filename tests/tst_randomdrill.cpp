@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWindow>
@@ -392,6 +393,11 @@ public:
         m_gate.guard(testing::child<QTimer>(*m_window, QStringLiteral("tmrTimer")));
         m_gate.guard(&m_window->staffView().tmrCasovac);
 
+        // Qt 6.4 keeps the name of every picture ever put in its pixmap cache, and the style names
+        // a button's pictures after its palette, which a marked answer button changes at every
+        // verdict: over millions of steps the names alone would fill the heap. Without the cache
+        // every paint draws afresh, so what the drill measures is the program's own memory.
+        QPixmapCache::setCacheLimit(0);
         m_window->show();
         settle();
     }
