@@ -10,9 +10,9 @@
 // the dialogs' confirmed choices and the notes handed to the sound output.
 //
 // SLUCHOVKA_DRILL_STEPS sets the steps per seed, SLUCHOVKA_DRILL_SEED runs one seed only. A failure
-// names the seed and the step, and the actions that led there. A run of 200,000 steps or more
-// prints its speed and memory for every 100,000 steps, so that a long run shows whether anything
-// piles up.
+// names the seed and the step, and the actions that led there. A long run prints its speed and
+// memory after every 100,000 steps and compares its last block with its first, so that it shows
+// whether anything piles up.
 #include "drilltestsupport.h"
 
 #include "about/frmCoJe.h"
@@ -416,6 +416,7 @@ public:
             m_ticks = 0;
             m_staffTicked = false;
             m_methodApplied = false;
+            m_stepClock.start();
             act();
             settle();
             QString error = m_fault;
@@ -1292,8 +1293,8 @@ private:
             if (keys != std::vector<int>{first})
                 return QStringLiteral("task %1 shown with the keys [%2] struck, expected [%3] and the second later")
                     .arg(after.Aktualni).arg(struck()).arg(first);
-            // The count starts afresh at the show.
-            if (!timer.isActive() || timer.interval() != 999 || timer.remainingTime() < 900)
+            // The count starts afresh at the show, within this step.
+            if (!timer.isActive() || timer.interval() != 999 || timer.remainingTime() + m_stepClock.elapsed() + 2 < 999)
                 return QStringLiteral("task %1 shown, but the second note is not due 999 ms later (timer %2, %3 of %4 ms left)")
                     .arg(after.Aktualni).arg(timer.isActive() ? "running" : "stopped").arg(timer.remainingTime()).arg(timer.interval());
             m_secondNote = own::midiKey(*slot.Nota2);
@@ -1554,6 +1555,7 @@ private:
     bool m_staffTicked = false;      // the step was a tick of the staff's timer
     bool m_methodApplied = false;    // the method dialog was closed and applied in this step
     bool m_shown = false;            // the step showed a task
+    QElapsedTimer m_stepClock;       // since the step began
     bool m_patient = false;          // this set is meant to be finished
 };
 
