@@ -39,47 +39,53 @@ const QString kNoClef = QStringLiteral("Vyberte, prosím, alespoň jeden klíč.
 
 // What the output saw; it outlives the output, which the staff view owns.
 struct MidiLog {
-    std::optional<std::uint32_t> handle; // the handle of the open output, 0 when it was refused
-    std::uint32_t nextHandle = 1;
+    bool open = false;
     bool refuseNextOpen = false;
     int opens = 0;
     int notes = 0;
     QString fault;
 };
 
-// An output that checks how the staff view uses it: one open at a time, every message a note-on
-// on channel 2 with velocity 100, only to the handle it was given, and close only of that handle.
+// An output that checks how the staff view uses it: one open at a time, close only when open,
+// every note a key at velocity 100, asked for only while open, the second one at most 999 ms on.
 class CheckingMidi : public MidiOutput {
 public:
     explicit CheckingMidi(std::shared_ptr<MidiLog> log) : m_log(std::move(log)) {}
 
-    std::uint32_t open() override
+    bool open() override
     {
-        if (m_log->handle)
+        if (m_log->open)
             m_log->fault = QStringLiteral("opened while already open");
         ++m_log->opens;
-        const std::uint32_t h = m_log->refuseNextOpen ? 0 : m_log->nextHandle++;
-        m_log->handle = h;
-        return h;
+        m_log->open = true;
+        return !m_log->refuseNextOpen;
     }
-    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    void close() override
     {
-        ++m_log->notes;
-        if (!m_log->handle || *m_log->handle != handle)
-            m_log->fault = QStringLiteral("message %1 sent to handle %2, not to the open output")
-                               .arg(message, 0, 16).arg(handle);
-        const std::uint32_t key = (message >> 8) & 0xFF;
-        if ((message & 0xFF) != 0x91 || (message >> 16) != 100 || key > 127)
-            m_log->fault = QStringLiteral("message %1 is no note-on of a key").arg(message, 0, 16);
+        if (!m_log->open)
+            m_log->fault = QStringLiteral("closed while not open");
+        m_log->open = false;
     }
-    void close(std::uint32_t handle) override
+    void noteOn(int key, int velocity) override { check(key, velocity, std::chrono::milliseconds(0)); }
+    void noteOnAfter(int key, int velocity, std::chrono::milliseconds delay) override { check(key, velocity, delay); }
+    void cancelPending() override
     {
-        if (!m_log->handle || *m_log->handle != handle)
-            m_log->fault = QStringLiteral("closed handle %1, not the open output").arg(handle);
-        m_log->handle.reset();
+        if (!m_log->open)
+            m_log->fault = QStringLiteral("a note cancelled while not open");
     }
 
 private:
+    void check(int key, int velocity, std::chrono::milliseconds delay)
+    {
+        ++m_log->notes;
+        if (!m_log->open)
+            m_log->fault = QStringLiteral("key %1 asked for while not open").arg(key);
+        if (velocity != 100 || key < 0 || key > 127)
+            m_log->fault = QStringLiteral("key %1 at velocity %2 is no note of the drill").arg(key).arg(velocity);
+        if (delay.count() < 0 || delay.count() > 999)
+            m_log->fault = QStringLiteral("key %1 asked for %2 ms on").arg(key).arg(delay.count());
+    }
+
     std::shared_ptr<MidiLog> m_log;
 };
 
