@@ -19,8 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::uint32_t MiddleC = 0x643C91;
-
 double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -33,20 +31,21 @@ void openOutput(benchmark::State &state, const std::string &soundfont, Span span
 {
     // The driver is left out of the load: with no sound card here it fails at once, and where it
     // starts it belongs to the audio system's time, not ours.
-    FluidSynthOutput output({{soundfont}, false});
     for (auto _ : state) {
+        // A fresh output each time: an output keeps its soundfont for the next open.
+        FluidSynthOutput fresh({{soundfont}, false});
         const auto start = Clock::now();
-        const std::uint32_t handle = output.open();
+        fresh.open();
         if (span == Span::UntilReady)
-            output.waitUntilLoaded();
+            fresh.waitUntilSettled();
         state.SetIterationTime(seconds(start, Clock::now()));
         if (span == Span::OpenCall)
-            output.waitUntilLoaded();
-        if (!output.isReady()) {
+            fresh.waitUntilSettled();
+        if (!fresh.isReady()) {
             state.SkipWithError("the soundfont did not load");
             break;
         }
-        output.close(handle);
+        fresh.close();
     }
 }
 
@@ -75,10 +74,10 @@ void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont
     double peak = 0.0;
     const int second = int(synth->sampleRate());
     for (auto _ : state) {
-        synth->sendShortMessage(MiddleC);
+        synth->noteOn(NoteChannel, 60, NoteVelocity);
         for (float s : synth->renderFloat(second))
             peak = std::max(peak, double(std::fabs(s)));
-        synth->sendShortMessage(0x7BB1); // all notes off, ready for the next strike
+        synth->allSoundsOff(); // ready for the next strike
         synth->renderFloat(second);
     }
     state.counters["peak_dBFS"] = 20.0 * std::log10(peak);
@@ -92,24 +91,30 @@ void BM_AudioBufferLatency(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FluidSynthOutput::bufferLatencyMs());
     state.counters["buffer_ms"] = FluidSynthOutput::bufferLatencyMs();
-    // A note-on can wait up to one period before the driver renders the next one.
-    state.counters["worst_note_start_ms"] = FluidSynthOutput::bufferLatencyMs() * 1.5;
+    // A note-on can wait up to one chunk before the driver renders the next one.
+    state.counters["worst_note_start_ms"] =
+        FluidSynthOutput::bufferLatencyMs() + 1000.0 * FluidSynthOutput::ChunkFrames / FluidSynthOutput::SampleRate;
 }
 BENCHMARK(BM_AudioBufferLatency);
 
 // Passes everything to the real output and notes when the first note-on of a call has been
-// handed to the synthesiser.
+// handed to it.
 class TimingOutput : public MidiOutput {
 public:
     explicit TimingOutput(FluidSynthOutput *inner) : m_inner(inner) {}
-    std::uint32_t open() override { return m_inner->open(); }
-    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    bool open() override { return m_inner->open(); }
+    void close() override { m_inner->close(); }
+    void noteOn(int key, int velocity) override
     {
-        m_inner->sendShortMessage(handle, message);
+        m_inner->noteOn(key, velocity);
         if (!reached)
             reached = Clock::now();
     }
-    void close(std::uint32_t handle) override { m_inner->close(handle); }
+    void noteOnAfter(int key, int velocity, std::chrono::milliseconds delay) override
+    {
+        m_inner->noteOnAfter(key, velocity, delay);
+    }
+    void cancelPending() override { m_inner->cancelPending(); }
 
     std::optional<Clock::time_point> reached;
 
@@ -125,7 +130,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
     WriteNoty staff;
     staff.setMidiOutput(std::move(timing));
     staff.MidiOpen();
-    output.waitUntilLoaded();
+    output.waitUntilSettled();
     if (!output.isReady()) {
         state.SkipWithError("the soundfont did not load");
         return;
@@ -136,6 +141,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
     clsNota second;
     second.setNazev(5);
     second.setOktava(1);
+    std::vector<float> left(512), right(512);
     for (auto _ : state) {
         probe->reached.reset();
         const auto start = Clock::now();
@@ -145,6 +151,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
             break;
         }
         state.SetIterationTime(seconds(start, *probe->reached));
+        output.render(left.data(), right.data(), 512); // keeps the queue of notes drained
     }
     staff.MidiClose();
 }

@@ -3,6 +3,8 @@
 #include <pulse/simple.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +19,35 @@ namespace sluchovka {
 
 namespace {
 
+// While one lives, the calling thread runs at a low real-time priority where the system allows
+// it, and so do the threads it starts (they inherit it): our render thread and the client
+// library's own. Above every ordinary thread of a busy machine, below the sound server's own.
+// Without the right (an ordinary user without a real-time limit) nothing changes.
+class RealtimeScope {
+public:
+    explicit RealtimeScope(bool wanted)
+    {
+        if (!wanted || ::pthread_getschedparam(::pthread_self(), &m_policy, &m_saved) != 0)
+            return;
+        sched_param p {};
+        p.sched_priority = RealtimePriority;
+        m_changed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &p) == 0;
+    }
+    ~RealtimeScope()
+    {
+        if (m_changed)
+            ::pthread_setschedparam(::pthread_self(), m_policy, &m_saved);
+    }
+    RealtimeScope(const RealtimeScope &) = delete;
+    RealtimeScope &operator=(const RealtimeScope &) = delete;
+
+private:
+    static constexpr int RealtimePriority = 10;
+    int m_policy = SCHED_OTHER;
+    sched_param m_saved {};
+    bool m_changed = false;
+};
+
 // ---- PulseAudio (and PipeWire's pulse server) ----------------------------------------------
 
 // Our own client rather than FluidSynth's: FluidSynth asks the server for a buffer of a single
@@ -27,6 +58,7 @@ struct PulseApi {
     decltype(&::pa_simple_new) simpleNew = nullptr;
     decltype(&::pa_simple_write) simpleWrite = nullptr;
     decltype(&::pa_simple_free) simpleFree = nullptr;
+    decltype(&::pa_simple_get_latency) simpleLatency = nullptr;
 };
 
 const PulseApi *pulseApi()
@@ -41,7 +73,8 @@ const PulseApi *pulseApi()
         p->simpleNew = reinterpret_cast<decltype(&::pa_simple_new)>(::dlsym(handle, "pa_simple_new"));
         p->simpleWrite = reinterpret_cast<decltype(&::pa_simple_write)>(::dlsym(handle, "pa_simple_write"));
         p->simpleFree = reinterpret_cast<decltype(&::pa_simple_free)>(::dlsym(handle, "pa_simple_free"));
-        if (!p->simpleNew || !p->simpleWrite || !p->simpleFree) {
+        p->simpleLatency = reinterpret_cast<decltype(&::pa_simple_get_latency)>(::dlsym(handle, "pa_simple_get_latency"));
+        if (!p->simpleNew || !p->simpleWrite || !p->simpleFree || !p->simpleLatency) {
             delete p;
             return;
         }
@@ -52,8 +85,8 @@ const PulseApi *pulseApi()
 
 class PulseSink : public AudioSink {
 public:
-    PulseSink(const PulseApi &api, pa_simple *stream, NoteEngine &engine, int chunkFrames)
-        : AudioSink("pulseaudio"), m_api(api), m_stream(stream)
+    PulseSink(const PulseApi &api, pa_simple *stream, NoteEngine &engine, int chunkFrames, std::atomic<double> *latencyMs)
+        : AudioSink("pulseaudio"), m_api(api), m_stream(stream), m_latencyMs(latencyMs)
     {
         m_thread = std::thread([this, &engine, chunkFrames] { run(engine, chunkFrames); });
     }
@@ -69,6 +102,7 @@ private:
     {
         const auto n = static_cast<std::size_t>(chunkFrames);
         std::vector<float> left(n), right(n), interleaved(2 * n);
+        unsigned written = 0;
         while (m_running.load()) {
             engine.render(left.data(), right.data(), chunkFrames);
             for (std::size_t i = 0; i < n; ++i) {
@@ -79,11 +113,17 @@ private:
             // Blocks until the server has room: this is what paces the loop.
             if (m_api.simpleWrite(m_stream, interleaved.data(), interleaved.size() * sizeof(float), &error) < 0)
                 break; // the server went away: silent from here on
+            if (m_latencyMs && ++written % 32 == 0) {
+                const pa_usec_t latency = m_api.simpleLatency(m_stream, &error);
+                if (latency != pa_usec_t(-1))
+                    m_latencyMs->store(double(latency) / 1000.0);
+            }
         }
     }
 
     const PulseApi &m_api;
     pa_simple *m_stream;
+    std::atomic<double> *m_latencyMs;
     std::atomic<bool> m_running {true};
     std::thread m_thread;
 };
@@ -105,13 +145,14 @@ std::unique_ptr<AudioSink> startPulse(const SinkSettings &settings, NoteEngine &
     attr.minreq = static_cast<std::uint32_t>(settings.chunkFrames) * frameBytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
+    RealtimeScope realtime(settings.realtime);
     pa_simple *stream = api->simpleNew(settings.pulseServer.empty() ? nullptr : settings.pulseServer.c_str(),
                                        "Sluchovka", PA_STREAM_PLAYBACK, nullptr, "Intervaly", &spec, nullptr,
                                        &attr, &error);
     if (!stream)
         return nullptr;
     try {
-        return std::make_unique<PulseSink>(*api, stream, engine, settings.chunkFrames);
+        return std::make_unique<PulseSink>(*api, stream, engine, settings.chunkFrames, settings.latencyMs);
     } catch (const std::exception &) {
         api->simpleFree(stream);
         return nullptr;
@@ -223,11 +264,19 @@ std::unique_ptr<AudioSink> startFluid(const std::string &driver, const SinkSetti
     fs.fluid_settings_setstr(s, "audio.driver", driver.c_str());
     fs.fluid_settings_setnum(s, "synth.sample-rate", settings.sampleRate);
     fs.fluid_settings_setint(s, "audio.period-size", settings.chunkFrames);
-    fs.fluid_settings_setint(s, "audio.periods", std::max(2, settings.bufferFrames / settings.chunkFrames));
+    // Whole periods of a chunk each, at least the buffer asked for.
+    fs.fluid_settings_setint(s, "audio.periods",
+                             std::max(2, (settings.bufferFrames + settings.chunkFrames - 1) / settings.chunkFrames));
     return sink->start(engine) ? std::move(sink) : nullptr;
 }
 
 } // namespace
+
+std::unique_ptr<AudioSink> startFluidSynthSink(const std::string &driver, const SinkSettings &settings,
+                                               NoteEngine &engine, const FluidSynthApi &fs)
+{
+    return startFluid(driver, settings, engine, fs);
+}
 
 std::unique_ptr<AudioSink> startAudioSink(const std::string &driver, const SinkSettings &settings,
                                           NoteEngine &engine, const FluidSynthApi &fs)

@@ -3,6 +3,7 @@
 #include "sound/fluidsynthapi.h"
 #include "sound/noteengine.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ struct SinkSettings {
     int chunkFrames = 0;     // rendered at a time
     std::string pulseServer; // empty: the user's default server
     std::string audioFile;   // where the file driver writes
+    bool realtime = true;    // ask for a real-time priority for the sound's threads
+    // Where the driver keeps the server's account of its latency in ms (from a sample written to
+    // the sample heard), where it gives one.
+    std::atomic<double> *latencyMs = nullptr;
 };
 
 // A running audio driver that pulls its sound from a NoteEngine on a thread of its own.
@@ -37,5 +42,9 @@ private:
 // does not start. May block as long as the sound system makes it: call off the UI thread.
 std::unique_ptr<AudioSink> startAudioSink(const std::string &driver, const SinkSettings &settings,
                                           NoteEngine &engine, const FluidSynthApi &fs);
+
+// FluidSynth's own driver of that name, "pulseaudio" included: for comparing with ours.
+std::unique_ptr<AudioSink> startFluidSynthSink(const std::string &driver, const SinkSettings &settings,
+                                               NoteEngine &engine, const FluidSynthApi &fs);
 
 } // namespace sluchovka

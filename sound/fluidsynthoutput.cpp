@@ -416,6 +416,7 @@ struct FluidSynthOutput::Shared {
     std::atomic<bool> ready {false};
     // Set by the worker while it loads and starts a driver: nothing the destructor can wait for.
     std::atomic<bool> starting {false};
+    std::atomic<double> driverLatencyMs {-1.0};
 
     // The worker's own.
     std::unique_ptr<SoundfontSynth> synth;
@@ -503,6 +504,8 @@ bool FluidSynthOutput::Shared::bringUp(const SoundEnvironment &e)
     settings.chunkFrames = ChunkFrames;
     settings.pulseServer = e.pulseServer;
     settings.audioFile = e.audioFile;
+    settings.realtime = options.realtime;
+    settings.latencyMs = &driverLatencyMs;
     for (const auto &name : audioDriverSearchList(e)) {
         if (stop.load())
             break;
@@ -534,6 +537,7 @@ void FluidSynthOutput::Shared::stopPlaying()
 {
     sink.reset();
     renderedByCaller = false;
+    driverLatencyMs.store(-1.0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -647,6 +651,8 @@ std::string FluidSynthOutput::driverName() const
     std::lock_guard lock(m_shared->mutex);
     return isReady() ? m_shared->driverName : std::string();
 }
+
+double FluidSynthOutput::driverLatencyMs() const { return isReady() ? m_shared->driverLatencyMs.load() : -1.0; }
 
 void FluidSynthOutput::render(float *left, float *right, int frames)
 {

@@ -89,6 +89,7 @@ public:
         bool startDriver = true;             // false: no driver; render() pulls the sound
         int bufferFrames = 0;                // 0: DefaultBufferFrames
         std::chrono::milliseconds readStallLimit {3000};
+        bool realtime = true; // false: the sound's threads at ordinary priority (for comparison)
     };
 
     // The sound queued between our rendering and the speaker: 10 ms, rendered in chunks of
@@ -119,6 +120,9 @@ public:
     // Of the ready output; empty otherwise.
     std::string soundfontPath() const;
     std::string driverName() const;
+    // The sound server's account of the time from a rendered sample to the sink, in ms, where
+    // the driver gives one; negative otherwise.
+    double driverLatencyMs() const;
 
     // Without a driver: the next frames as the driver would play them (non-interleaved into
     // left and right). Silence until a soundfont is loaded.
