@@ -49,6 +49,25 @@ void openOutput(benchmark::State &state, const std::string &soundfont, Span span
     }
 }
 
+// The first sound-on of a process with a driver asked for by name, as the window does it: the
+// device count, then MidiOpen. Registered before everything else, so that FluidSynth's library is
+// not open yet when it runs: opening it is the worker's business, never the caller's.
+void BM_FirstSoundOnForcedDriver(benchmark::State &state)
+{
+    qputenv("SLUCHOVKA_AUDIO_DRIVER", "file");
+    qputenv("SLUCHOVKA_AUDIO_FILE", "/dev/null");
+    for (auto _ : state) {
+        WriteNoty staff;
+        const auto start = Clock::now();
+        if (audioOutputDeviceCount() >= 1)
+            staff.MidiOpen();
+        state.SetIterationTime(seconds(start, Clock::now()));
+        staff.MidiClose();
+    }
+    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
+    qunsetenv("SLUCHOVKA_AUDIO_FILE");
+}
+
 // What the student waits for when the method dialog closes with sound ticked: MidiOpen on the
 // default output, which looks for the soundfont and the driver and starts the load.
 void BM_MidiOpenBlocks(benchmark::State &state)
@@ -62,7 +81,7 @@ void BM_MidiOpenBlocks(benchmark::State &state)
         staff.MidiClose();
     }
 }
-BENCHMARK(BM_MidiOpenBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 
 void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont)
 {
@@ -95,7 +114,7 @@ void BM_AudioBufferLatency(benchmark::State &state)
     state.counters["worst_note_start_ms"] =
         FluidSynthOutput::bufferLatencyMs() + 1000.0 * FluidSynthOutput::ChunkFrames / FluidSynthOutput::SampleRate;
 }
-BENCHMARK(BM_AudioBufferLatency);
+
 
 // Passes everything to the real output and notes when the first note-on of a call has been
 // handed to it.
@@ -164,6 +183,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_FirstSoundOnForcedDriver", BM_FirstSoundOnForcedDriver)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("BM_MidiOpenBlocks", BM_MidiOpenBlocks)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("BM_AudioBufferLatency", BM_AudioBufferLatency);
     for (const auto &soundfont : soundfontSearchList()) {
         const std::string name = shortName(soundfont);
         benchmark::RegisterBenchmark(("BM_OpenBlocks/" + name).c_str(), openOutput, soundfont, Span::OpenCall)
@@ -176,9 +204,11 @@ int main(int argc, char **argv)
             ->Iterations(10);
         benchmark::RegisterBenchmark(("BM_SoundfontPeakLevel/" + name).c_str(), BM_SoundfontPeakLevel, soundfont)
             ->Unit(benchmark::kMillisecond);
+        // A fixed count: each iteration also renders a period, which the manual time leaves out.
         benchmark::RegisterBenchmark(("BM_ViewNotyToSynth/" + name).c_str(), BM_ViewNotyToSynth, soundfont)
             ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(2000);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -159,13 +159,14 @@ std::unique_ptr<AudioSink> startPulse(const SinkSettings &settings, NoteEngine &
     }
 }
 
-// ---- A file, in real time ------------------------------------------------------------------
+// ---- A WAV file, in real time --------------------------------------------------------------
 
 class FileSink : public AudioSink {
 public:
     FileSink(std::FILE *file, NoteEngine &engine, const SinkSettings &settings)
-        : AudioSink("file"), m_file(file)
+        : AudioSink("file"), m_file(file), m_rate(static_cast<std::uint32_t>(settings.sampleRate))
     {
+        writeHeader(0);
         // Periods of whole milliseconds keep the file's time to the clock's.
         const int frames = static_cast<int>(std::lround(settings.sampleRate / 100.0));
         m_thread = std::thread([this, &engine, frames] { run(engine, frames); });
@@ -174,6 +175,8 @@ public:
     {
         m_running.store(false);
         m_thread.join();
+        std::fseek(m_file, 0, SEEK_SET);
+        writeHeader(m_dataBytes);
         std::fclose(m_file);
     }
 
@@ -194,22 +197,42 @@ private:
             }
             if (std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), m_file) != samples.size())
                 break;
+            m_dataBytes += static_cast<std::uint32_t>(samples.size() * sizeof(std::int16_t));
             std::fflush(m_file);
             next += period;
             std::this_thread::sleep_until(next);
         }
     }
 
+    // A WAV header for 16-bit stereo; the sizes are filled in when the file is closed.
+    void writeHeader(std::uint32_t dataBytes)
+    {
+        const auto le32 = [](std::uint8_t *p, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        std::uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                              1,   0,   2,   0,   0, 0, 0, 0, 0,   0,   0,   0,   4,   0,   16,  0,   'd', 'a',
+                              't', 'a', 0,   0,   0,   0};
+        le32(h + 4, 36 + dataBytes);
+        le32(h + 24, m_rate);
+        le32(h + 28, m_rate * 4);
+        le32(h + 40, dataBytes);
+        std::fwrite(h, 1, sizeof h, m_file);
+    }
+
     std::FILE *m_file;
+    const std::uint32_t m_rate;
+    std::uint32_t m_dataBytes = 0; // the writing thread's, then the destructor's
     std::atomic<bool> m_running {true};
     std::thread m_thread;
 };
 
 std::unique_ptr<AudioSink> startFile(const SinkSettings &settings, NoteEngine &engine)
 {
-    if (settings.audioFile.empty())
-        return nullptr;
-    std::FILE *file = std::fopen(settings.audioFile.c_str(), "wbe");
+    // FluidSynth's own file driver wrote to this name; so do we.
+    const std::string name = settings.audioFile.empty() ? std::string("fluidsynth.wav") : settings.audioFile;
+    std::FILE *file = std::fopen(name.c_str(), "wbe");
     if (!file)
         return nullptr;
     try {

@@ -37,8 +37,9 @@ private:
 };
 
 // Starts `driver`: "pulseaudio" (a PulseAudio or PipeWire server, through libpulse-simple
-// opened at run time), "file" (16-bit stereo samples written in real time to
-// settings.audioFile), or any other driver FluidSynth knows, through FluidSynth. Null when it
+// opened at run time), "file" (a 16-bit stereo WAV file written in real time to
+// settings.audioFile, fluidsynth.wav when empty), or any other driver FluidSynth knows, through
+// FluidSynth. Null when it
 // does not start. May block as long as the sound system makes it: call off the UI thread.
 std::unique_ptr<AudioSink> startAudioSink(const std::string &driver, const SinkSettings &settings,
                                           NoteEngine &engine, const FluidSynthApi &fs);

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace sluchovka {
 
@@ -25,9 +27,15 @@ const ReadControl &currentControl()
     return t_control ? *t_control : unbounded;
 }
 
+// FluidSynth reads a soundfont's headers a few bytes at a time: reads are served from a buffer
+// of our own, as stdio would.
 struct File {
     int fd = -1;
     ReadControl control;
+    std::vector<char> buffer = std::vector<char>(64 * 1024);
+    off_t bufferAt = 0;    // the file offset of buffer[0]
+    std::size_t used = 0;  // bytes of the buffer that hold the file
+    std::size_t next = 0;  // the next of them to hand out
 };
 
 File *openFile(const std::string &path)
@@ -36,37 +44,80 @@ File *openFile(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    return new File {fd, currentControl()};
+    auto *file = new File;
+    file->fd = fd;
+    file->control = currentControl();
+    return file;
 }
 
-// Reads exactly `count` bytes, or fails.
-bool readAll(File &file, char *buffer, long long count)
+// Reads up to `count` bytes into `buffer`, waiting in slices for a file that has nothing yet;
+// 0 at the end of the file, -1 when stopped, stalled or failed.
+ssize_t readSome(File &file, char *buffer, std::size_t count)
 {
     using Clock = std::chrono::steady_clock;
-    auto lastProgress = Clock::now();
-    while (count > 0) {
+    const auto start = Clock::now();
+    for (;;) {
         if (file.control.stopped())
-            return false;
+            return -1;
         pollfd p {file.fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, PollSliceMs);
         if (ready < 0 && errno != EINTR)
-            return false;
+            return -1;
         if (ready > 0) {
-            const ssize_t n = ::read(file.fd, buffer, static_cast<std::size_t>(std::min<long long>(count, 1 << 20)));
-            if (n > 0) {
-                buffer += n;
+            const ssize_t n = ::read(file.fd, buffer, count);
+            if (n >= 0)
+                return n;
+            if (errno != EAGAIN && errno != EINTR)
+                return -1;
+        }
+        if (Clock::now() - start > file.control.stallLimit)
+            return -1;
+    }
+}
+
+// Reads exactly `count` bytes, or fails.
+bool readAll(File &file, char *out, long long count)
+{
+    while (count > 0) {
+        if (file.next == file.used) {
+            file.bufferAt += static_cast<off_t>(file.used);
+            file.used = file.next = 0;
+            if (static_cast<std::size_t>(count) >= file.buffer.size()) {
+                // A large read, such as the samples: straight into place.
+                const ssize_t n = readSome(file, out, static_cast<std::size_t>(std::min<long long>(count, 1 << 20)));
+                if (n <= 0)
+                    return false;
+                out += n;
                 count -= n;
-                lastProgress = Clock::now();
+                file.bufferAt += n;
                 continue;
             }
-            if (n == 0)
-                return false; // the file ends early
-            if (errno != EAGAIN && errno != EINTR)
-                return false;
+            const ssize_t n = readSome(file, file.buffer.data(), file.buffer.size());
+            if (n <= 0)
+                return false; // the file ends early, or the read was stopped
+            file.used = static_cast<std::size_t>(n);
         }
-        if (Clock::now() - lastProgress > file.control.stallLimit)
-            return false;
+        const std::size_t n = std::min(static_cast<std::size_t>(count), file.used - file.next);
+        std::memcpy(out, file.buffer.data() + file.next, n);
+        file.next += n;
+        out += n;
+        count -= static_cast<long long>(n);
     }
+    return true;
+}
+
+off_t tellOf(const File &file) { return file.bufferAt + static_cast<off_t>(file.next); }
+
+bool seekTo(File &file, off_t target)
+{
+    if (target >= file.bufferAt && target <= file.bufferAt + static_cast<off_t>(file.used)) {
+        file.next = static_cast<std::size_t>(target - file.bufferAt);
+        return true;
+    }
+    if (::lseek(file.fd, target, SEEK_SET) < 0)
+        return false;
+    file.bufferAt = target;
+    file.used = file.next = 0;
     return true;
 }
 
@@ -84,13 +135,20 @@ int fileRead(void *buffer, fluid_long_long_t count, void *handle)
 
 int fileSeek(void *handle, fluid_long_long_t offset, int origin)
 {
-    return ::lseek(static_cast<File *>(handle)->fd, static_cast<off_t>(offset), origin) < 0 ? FLUID_FAILED : FLUID_OK;
+    File &file = *static_cast<File *>(handle);
+    off_t base = 0;
+    if (origin == SEEK_CUR) {
+        base = tellOf(file);
+    } else if (origin == SEEK_END) {
+        struct stat st {};
+        if (::fstat(file.fd, &st) != 0)
+            return FLUID_FAILED;
+        base = st.st_size;
+    }
+    return seekTo(file, base + static_cast<off_t>(offset)) ? FLUID_OK : FLUID_FAILED;
 }
 
-fluid_long_long_t fileTell(void *handle)
-{
-    return ::lseek(static_cast<File *>(handle)->fd, 0, SEEK_CUR);
-}
+fluid_long_long_t fileTell(void *handle) { return tellOf(*static_cast<File *>(handle)); }
 
 int fileClose(void *handle)
 {

@@ -538,7 +538,7 @@ void TestSoundOutput::soundOffFadesWithoutAStep()
 // in the middle of a note.
 void TestSoundOutput::destroyingFadesTheDriversSound()
 {
-    const QString file = m_dir.filePath(QStringLiteral("exit.raw"));
+    const QString file = m_dir.filePath(QStringLiteral("exit.wav"));
     ScopedEnv driver("SLUCHOVKA_AUDIO_DRIVER", "file");
     ScopedEnv audioFile("SLUCHOVKA_AUDIO_FILE", file.toLocal8Bit());
     {
@@ -553,7 +553,10 @@ void TestSoundOutput::destroyingFadesTheDriversSound()
     }
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray all = f.readAll();
+    QVERIFY(all.startsWith("RIFF") && all.mid(8, 4) == "WAVE");
+    const QByteArray bytes = all.mid(44);
+    QCOMPARE(bytes.size(), qsizetype(qFromLittleEndian<quint32>(all.constData() + 40))); // the header counts what follows
     std::vector<float> sound(std::size_t(bytes.size() / 4));
     for (std::size_t i = 0; i < sound.size(); ++i)
         sound[i] = qFromLittleEndian<qint16>(bytes.constData() + 4 * i) / 32768.0F;
