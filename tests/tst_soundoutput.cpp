@@ -2,6 +2,7 @@
 // on a slow disk or with broken samples, sound turned on and off quickly, and the timing and the
 // end of notes in the rendered sound.
 #include "sound/fluidsynthoutput.h"
+#include "soundfixtures.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <iostream>
 
 using namespace sluchovka;
+using namespace sluchovka::testing;
 using namespace std::chrono_literals;
 
 namespace {
@@ -40,86 +42,6 @@ private:
     const char *m_name;
     QByteArray m_old;
     bool m_had;
-};
-
-// A PulseAudio server that is no help: one whose queue of connections is full, or one that
-// takes connections and never answers them.
-class FakeServer {
-public:
-    enum Kind { FullQueue, NeverAnswers };
-    FakeServer(Kind kind, const QString &path) : m_path(path.toStdString())
-    {
-        ::unlink(m_path.c_str());
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, m_path.c_str(), m_path.size());
-        ::bind(m_fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
-        ::listen(m_fd, kind == FullQueue ? 0 : 64);
-        if (kind == FullQueue) {
-            // Nobody accepts: fill the queue until the kernel refuses more.
-            for (int i = 0; i < 16; ++i) {
-                const int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-                if (::connect(c, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr)) != 0) {
-                    ::close(c);
-                    break;
-                }
-                m_clients.push_back(c);
-            }
-        }
-    }
-    ~FakeServer() { shutDown(); }
-    // A connection waits to be accepted.
-    bool hasCaller(int timeoutMs) const
-    {
-        pollfd p {m_fd, POLLIN, 0};
-        return ::poll(&p, 1, timeoutMs) == 1;
-    }
-    // Lets a client that still waits on it fail.
-    void shutDown()
-    {
-        for (int c : m_clients)
-            ::close(c);
-        m_clients.clear();
-        if (m_fd >= 0) {
-            // Connections still queued are reset when the listening socket closes.
-            ::close(m_fd);
-            m_fd = -1;
-            ::unlink(m_path.c_str());
-        }
-    }
-    QByteArray address() const { return QByteArray("unix:") + m_path.c_str(); }
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-    std::vector<int> m_clients;
-};
-
-// Counts the ticks of a fast timer and the longest gap between two: a stalled event loop shows
-// up as a gap.
-class Heartbeat {
-public:
-    static constexpr int PeriodMs = 10;
-    Heartbeat()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(PeriodMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_clock.restart());
-            ++m_ticks;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longestGapMs() const { return std::max(m_longestMs, m_clock.elapsed()); }
-    int ticks() const { return m_ticks; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longestMs = 0;
-    int m_ticks = 0;
 };
 
 // Longer than any frame the event loop would miss on a busy machine, far shorter than a stall.
@@ -139,16 +61,6 @@ bool spinUntil(F done, int boundMs)
 bool workersDownTo(int count, int boundMs)
 {
     return spinUntil([count] { return FluidSynthOutput::liveWorkers() <= count; }, boundMs);
-}
-
-long statusValue(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
 }
 
 // Mono sound of an output without a driver, pulled in pieces of random length as a driver's
@@ -324,16 +236,11 @@ void TestSoundOutput::slowSoundfont()
 {
     QFETCH(int, stallLimitMs);
     QFETCH(bool, waitForTheNext);
-    // A FIFO that has given the first bytes of a soundfont and then nothing: every later read
-    // waits, as on a disk that has stopped answering.
-    const QString fifo = m_dir.filePath(QStringLiteral("slow-%1.sf2").arg(stallLimitMs));
-    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
-    const int writer = ::open(fifo.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(writer >= 0);
-    QCOMPARE(::write(writer, "RIFF", 4), ssize_t(4));
+    const StalledSoundfont slow(m_dir.filePath(QStringLiteral("slow-%1.sf2").arg(stallLimitMs)));
+    QVERIFY(slow.ok());
 
     Heartbeat heartbeat;
-    FluidSynthOutput::Options options {{fifo.toStdString(), m_smallSoundfont}, false};
+    FluidSynthOutput::Options options {{slow.path(), m_smallSoundfont}, false};
     options.readStallLimit = std::chrono::milliseconds(stallLimitMs);
     QElapsedTimer clock;
     {
@@ -354,7 +261,6 @@ void TestSoundOutput::slowSoundfont()
     }
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(workersDownTo(m_workersBefore, 1000));
-    ::close(writer);
 }
 
 void TestSoundOutput::hundredFastToggles()
