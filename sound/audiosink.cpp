@@ -25,12 +25,14 @@ namespace {
 // Without the right (an ordinary user without a real-time limit) nothing changes.
 class RealtimeScope {
 public:
+    static constexpr int Priority = 10;
+
     explicit RealtimeScope(bool wanted)
     {
         if (!wanted || ::pthread_getschedparam(::pthread_self(), &m_policy, &m_saved) != 0)
             return;
         sched_param p {};
-        p.sched_priority = RealtimePriority;
+        p.sched_priority = Priority;
         m_changed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &p) == 0;
     }
     ~RealtimeScope()
@@ -42,7 +44,6 @@ public:
     RealtimeScope &operator=(const RealtimeScope &) = delete;
 
 private:
-    static constexpr int RealtimePriority = 10;
     int m_policy = SCHED_OTHER;
     sched_param m_saved {};
     bool m_changed = false;
@@ -287,6 +288,8 @@ std::unique_ptr<AudioSink> startFluid(const std::string &driver, const SinkSetti
     fs.fluid_settings_setstr(s, "audio.driver", driver.c_str());
     fs.fluid_settings_setnum(s, "synth.sample-rate", settings.sampleRate);
     fs.fluid_settings_setint(s, "audio.period-size", settings.chunkFrames);
+    // The same low real-time priority as our own driver's thread, or none.
+    fs.fluid_settings_setint(s, "audio.realtime-prio", settings.realtime ? RealtimeScope::Priority : 0);
     // Whole periods of a chunk each, at least the buffer asked for.
     fs.fluid_settings_setint(s, "audio.periods",
                              std::max(2, (settings.bufferFrames + settings.chunkFrames - 1) / settings.chunkFrames));

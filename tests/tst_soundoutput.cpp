@@ -2,8 +2,10 @@
 // on a slow disk or with broken samples, sound turned on and off quickly, and the timing and the
 // end of notes in the rendered sound.
 #include "sound/fluidsynthoutput.h"
+#include "staff/WriteNoty.h"
 #include "soundfixtures.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -104,12 +106,14 @@ qsizetype chunkData(const QByteArray &file, const char *id, quint32 *size)
     return at + 8;
 }
 
-// The process side of exitsSoonAfterTheCloseRequest: opens sound, then closes at a line on
-// its standard input.
-int exitProbe()
+// The process side of exitsSoonAfterTheCloseRequest, as the program does it: a staff view turns
+// sound on through the default output, and goes at the close request on standard input.
+int exitProbe(int argc, char **argv)
 {
-    FluidSynthOutput output({{qEnvironmentVariable("SLUCHOVKA_SOUNDFONT").toStdString()}, true});
-    output.open();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    WriteNoty staff;
+    staff.MidiOpen();
     std::puts("open");
     std::fflush(stdout);
     std::string line;
@@ -480,7 +484,7 @@ void TestSoundOutput::destroyingFadesTheDriversSound()
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsSet("SLUCHOVKA_EXIT_PROBE"))
-        return exitProbe();
+        return exitProbe(argc, argv);
     QCoreApplication app(argc, argv);
     TestSoundOutput test;
     QTEST_SET_MAIN_SOURCE_PATH
