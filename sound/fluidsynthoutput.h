@@ -96,11 +96,11 @@ public:
     // 10 ms (441 frames), rendered in chunks of 128 frames (2.9 ms) by a thread at a low
     // real-time priority where the system allows one. A note-on waits for the next chunk and
     // then plays behind the queue: by the server's account it reaches the sink 8 ms after the
-    // note-on in the median, at most 13.5 ms, with every core busy. Through ALSA, FluidSynth's
-    // driver runs 4 periods of 128 frames: 11.6 ms. Measured against drop-outs: a minute of notes
-    // with every core busy had 11-15 (the same at ordinary priority: 122; FluidSynth's own
-    // driver with a 512-frame period: 42-261); a 20 ms queue had none in 20 s but puts notes up
-    // to 22 ms late. See bench/README.md.
+    // note-on in the median and 11-16 ms at most, with every core busy. Through ALSA,
+    // FluidSynth's driver runs 4 periods of 128 frames: 11.6 ms. Drop-outs in a minute of notes
+    // with every core busy: 4-16 (at ordinary priority 11-88; FluidSynth's own driver with a
+    // 512-frame period 24-267 in the same runs, with 128-frame periods over a thousand); a
+    // 20 ms queue had 0-3 but puts notes up to 22 ms late. See bench/README.md.
     static constexpr double SampleRate = 44100.0;
     static constexpr int DefaultBufferFrames = 441;
     static constexpr int ChunkFrames = 128;
