@@ -19,8 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::uint32_t MiddleC = 0x643C91;
-
 double seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -33,21 +31,41 @@ void openOutput(benchmark::State &state, const std::string &soundfont, Span span
 {
     // The driver is left out of the load: with no sound card here it fails at once, and where it
     // starts it belongs to the audio system's time, not ours.
-    FluidSynthOutput output({{soundfont}, false});
     for (auto _ : state) {
+        // A fresh output each time: an output keeps its soundfont for the next open.
+        FluidSynthOutput fresh({{soundfont}, false});
         const auto start = Clock::now();
-        const std::uint32_t handle = output.open();
+        fresh.open();
         if (span == Span::UntilReady)
-            output.waitUntilLoaded();
+            fresh.waitUntilSettled();
         state.SetIterationTime(seconds(start, Clock::now()));
         if (span == Span::OpenCall)
-            output.waitUntilLoaded();
-        if (!output.isReady()) {
+            fresh.waitUntilSettled();
+        if (!fresh.isReady()) {
             state.SkipWithError("the soundfont did not load");
             break;
         }
-        output.close(handle);
+        fresh.close();
     }
+}
+
+// The first sound-on of a process with a driver asked for by name, as the window does it: the
+// device count, then MidiOpen. Registered before everything else, so that FluidSynth's library is
+// not open yet when it runs: opening it is the worker's business, never the caller's.
+void BM_FirstSoundOnForcedDriver(benchmark::State &state)
+{
+    qputenv("SLUCHOVKA_AUDIO_DRIVER", "file");
+    qputenv("SLUCHOVKA_AUDIO_FILE", "/dev/null");
+    for (auto _ : state) {
+        WriteNoty staff;
+        const auto start = Clock::now();
+        if (audioOutputDeviceCount() >= 1)
+            staff.MidiOpen();
+        state.SetIterationTime(seconds(start, Clock::now()));
+        staff.MidiClose();
+    }
+    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
+    qunsetenv("SLUCHOVKA_AUDIO_FILE");
 }
 
 // What the student waits for when the method dialog closes with sound ticked: MidiOpen on the
@@ -63,7 +81,7 @@ void BM_MidiOpenBlocks(benchmark::State &state)
         staff.MidiClose();
     }
 }
-BENCHMARK(BM_MidiOpenBlocks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 
 void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont)
 {
@@ -75,10 +93,10 @@ void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont
     double peak = 0.0;
     const int second = int(synth->sampleRate());
     for (auto _ : state) {
-        synth->sendShortMessage(MiddleC);
+        synth->noteOn(NoteChannel, 60, NoteVelocity);
         for (float s : synth->renderFloat(second))
             peak = std::max(peak, double(std::fabs(s)));
-        synth->sendShortMessage(0x7BB1); // all notes off, ready for the next strike
+        synth->allSoundsOff(); // ready for the next strike
         synth->renderFloat(second);
     }
     state.counters["peak_dBFS"] = 20.0 * std::log10(peak);
@@ -92,24 +110,30 @@ void BM_AudioBufferLatency(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FluidSynthOutput::bufferLatencyMs());
     state.counters["buffer_ms"] = FluidSynthOutput::bufferLatencyMs();
-    // A note-on can wait up to one period before the driver renders the next one.
-    state.counters["worst_note_start_ms"] = FluidSynthOutput::bufferLatencyMs() * 1.5;
+    // A note-on can wait up to one chunk before the driver renders the next one.
+    state.counters["worst_note_start_ms"] =
+        FluidSynthOutput::bufferLatencyMs() + 1000.0 * FluidSynthOutput::ChunkFrames / FluidSynthOutput::SampleRate;
 }
-BENCHMARK(BM_AudioBufferLatency);
+
 
 // Passes everything to the real output and notes when the first note-on of a call has been
-// handed to the synthesiser.
+// handed to it.
 class TimingOutput : public MidiOutput {
 public:
     explicit TimingOutput(FluidSynthOutput *inner) : m_inner(inner) {}
-    std::uint32_t open() override { return m_inner->open(); }
-    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    bool open() override { return m_inner->open(); }
+    void close() override { m_inner->close(); }
+    void noteOn(int key, int velocity) override
     {
-        m_inner->sendShortMessage(handle, message);
+        m_inner->noteOn(key, velocity);
         if (!reached)
             reached = Clock::now();
     }
-    void close(std::uint32_t handle) override { m_inner->close(handle); }
+    void noteOnAfter(int key, int velocity, std::chrono::milliseconds delay) override
+    {
+        m_inner->noteOnAfter(key, velocity, delay);
+    }
+    void cancelPending() override { m_inner->cancelPending(); }
 
     std::optional<Clock::time_point> reached;
 
@@ -125,7 +149,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
     WriteNoty staff;
     staff.setMidiOutput(std::move(timing));
     staff.MidiOpen();
-    output.waitUntilLoaded();
+    output.waitUntilSettled();
     if (!output.isReady()) {
         state.SkipWithError("the soundfont did not load");
         return;
@@ -136,6 +160,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
     clsNota second;
     second.setNazev(5);
     second.setOktava(1);
+    std::vector<float> left(512), right(512);
     for (auto _ : state) {
         probe->reached.reset();
         const auto start = Clock::now();
@@ -145,6 +170,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
             break;
         }
         state.SetIterationTime(seconds(start, *probe->reached));
+        output.render(left.data(), right.data(), 512); // keeps the queue of notes drained
     }
     staff.MidiClose();
 }
@@ -157,6 +183,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_FirstSoundOnForcedDriver", BM_FirstSoundOnForcedDriver)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("BM_MidiOpenBlocks", BM_MidiOpenBlocks)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("BM_AudioBufferLatency", BM_AudioBufferLatency);
     for (const auto &soundfont : soundfontSearchList()) {
         const std::string name = shortName(soundfont);
         benchmark::RegisterBenchmark(("BM_OpenBlocks/" + name).c_str(), openOutput, soundfont, Span::OpenCall)
@@ -169,9 +204,11 @@ int main(int argc, char **argv)
             ->Iterations(10);
         benchmark::RegisterBenchmark(("BM_SoundfontPeakLevel/" + name).c_str(), BM_SoundfontPeakLevel, soundfont)
             ->Unit(benchmark::kMillisecond);
+        // A fixed count: each iteration also renders a period, which the manual time leaves out.
         benchmark::RegisterBenchmark(("BM_ViewNotyToSynth/" + name).c_str(), BM_ViewNotyToSynth, soundfont)
             ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(2000);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -80,7 +80,8 @@ bench_all() {
     read -r lo mid hi unit rest <<<"$figure"
     case $name in
       *OpenBlocks*) target="< 16 ms" ;;
-      *AudioBufferLatency*) target="note starts < 10 ms" ;;
+      *AudioBufferLatency*) target="note starts < 15 ms" ;;
+      *FirstSoundOn*|*MidiOpenBlocks*) target="< 16 ms" ;;
       *PeakLevel*) target="peak near -12 dBFS" ;;
       *) target="-" ;;
     esac
@@ -191,8 +192,42 @@ done < <(awk '{ print $2 }' "$out/memory" | awk '!seen[$0]++')
 if [[ ${SLUCHOVKA_BENCH_QUICK:-} != 1 ]]; then
   line=$("$bin/spacing/note_spacing" 50 || true)
   read -r _ _ tasks _ median _ worst _ min _ max _ <<<"$line"
-  row "Spacing of a task's two note-ons over ${tasks:-?} tasks (worst deviation from 999 ms: ${worst:-?} ms)" \
-    "${min:-?} ms" "${median:-?} ms" "${max:-?} ms" "999 ms"
+  row "Spacing of a task's two notes in the sound over ${tasks:-?} tasks (worst deviation from 999 ms: ${worst:-?} ms)" \
+    "${min:-?} ms" "${median:-?} ms" "${max:-?} ms" "999 ms within 1.45 ms"
+  # Drop-outs and note-on to sink through a private PulseAudio server (about three minutes).
+  if [[ -x $bin/pulse_sound ]]; then
+    while read -r line; do
+      case $line in
+        "pulse_sound: skipped"*) echo "- PulseAudio figures skipped: ${line#pulse_sound: skipped: }" >>"$notes" ;;
+        "pulse_sound "*)
+          read -r _ who _ frames _ ms _ rt _ secs _ drops _ perminute _ _ median _ low _ max <<<"$line"
+          what="ours"; [[ $who == fluidsynth ]] && what="FluidSynth's own driver, period $frames frames"
+          [[ $rt == 0 ]] && what="$what, ordinary priority"
+          row "PulseAudio null sink, all cores busy, $what, queue $ms ms: drop-outs in $secs s" "-" "$drops" "-" "0"
+          [[ $who == ours ]] && row "PulseAudio null sink, all cores busy, $what, queue $ms ms: note-on to sink (server's account)" \
+            "$low ms" "$median ms" "$max ms" "< 15 ms"
+          ;;
+      esac
+    done < <("$bin/pulse_sound" 2>/dev/null || true)
+  fi
+fi
+
+# ---- The sound layer against a hanging server, a stalled soundfont and fast toggles ----
+if [[ -x $bin/sound_robustness ]]; then
+  for run in 1 2 3; do "$bin/sound_robustness" 2>/dev/null | grep '^sound_robustness '; done >"$out/robustness" || true
+  field() { grep "^sound_robustness $1 " "$out/robustness" | sed -n "s/.* $2 \([^ ]*\).*/\1/p" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) printf "min %s median %s max %s", v[1], v[int((NR+1)/2)], v[NR] }'; }
+  row_from "Sound, nothing wrong (reference): longest gap of a 5 ms timer (3 runs)" "$(field nothing longest_gap_ms)" " ms" "-"
+  row_from "Sound, nothing wrong (reference): close request to process end" "$(field nothing exit_ms)" " ms" "-"
+  for case in server_queue_full server_never_answers soundfont_stalled; do
+    row_from "Sound on, $case: longest gap of a 5 ms timer" "$(field $case longest_gap_ms)" " ms" "< 16 ms"
+    row_from "Sound on, $case: destroying the output" "$(field $case destroy_ms)" " ms" "< 1000 ms"
+    row_from "Sound on, $case: close request to process end" "$(field $case exit_ms)" " ms" "< 1000 ms"
+  done
+  row_from "Sound, a hundred fast toggles: threads after (before: $(field hundred_toggles threads_before | awk '{ print $4 }'))" \
+    "$(field hundred_toggles threads_after)" "" "flat"
+  row_from "Sound, a hundred fast toggles: resident size after (before: $(field hundred_toggles rss_mb_before | awk '{ print $4 }') MB)" \
+    "$(field hundred_toggles rss_mb_after)" " MB" "flat"
 fi
 
 bench_all "$bin/bench_logic"

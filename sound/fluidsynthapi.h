@@ -10,34 +10,29 @@
 namespace sluchovka {
 
 // Every FluidSynth function the sound layer calls.
-#define SLUCHOVKA_FLUIDSYNTH_FUNCTIONS(X)                                                              \
-    X(fluid_set_log_function)                                                                          \
-    X(new_fluid_settings)                                                                              \
-    X(delete_fluid_settings)                                                                           \
-    X(fluid_settings_setint)                                                                           \
-    X(fluid_settings_setnum)                                                                           \
-    X(fluid_settings_setstr)                                                                           \
-    X(fluid_settings_foreach_option)                                                                   \
-    X(fluid_is_soundfont)                                                                              \
-    X(new_fluid_synth)                                                                                 \
-    X(delete_fluid_synth)                                                                              \
-    X(fluid_synth_sfload)                                                                              \
-    X(fluid_synth_reverb_on)                                                                           \
-    X(fluid_synth_chorus_on)                                                                           \
-    X(fluid_synth_set_gain)                                                                            \
-    X(fluid_synth_get_gain)                                                                            \
-    X(fluid_synth_program_select)                                                                      \
-    X(fluid_synth_noteon)                                                                              \
-    X(fluid_synth_noteoff)                                                                             \
-    X(fluid_synth_key_pressure)                                                                        \
-    X(fluid_synth_cc)                                                                                  \
-    X(fluid_synth_program_change)                                                                      \
-    X(fluid_synth_channel_pressure)                                                                    \
-    X(fluid_synth_pitch_bend)                                                                          \
-    X(fluid_synth_system_reset)                                                                        \
-    X(fluid_synth_all_sounds_off)                                                                      \
-    X(fluid_synth_write_float)                                                                         \
-    X(new_fluid_audio_driver)                                                                          \
+#define SLUCHOVKA_FLUIDSYNTH_FUNCTIONS(X)                                                          \
+    X(fluid_set_log_function)                                                                      \
+    X(new_fluid_settings)                                                                          \
+    X(delete_fluid_settings)                                                                       \
+    X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_setstr)                                                                       \
+    X(fluid_settings_foreach_option)                                                               \
+    X(new_fluid_synth)                                                                             \
+    X(delete_fluid_synth)                                                                          \
+    X(new_fluid_defsfloader)                                                                       \
+    X(fluid_sfloader_set_callbacks)                                                                \
+    X(fluid_synth_add_sfloader)                                                                    \
+    X(fluid_synth_sfload)                                                                          \
+    X(fluid_synth_reverb_on)                                                                       \
+    X(fluid_synth_chorus_on)                                                                       \
+    X(fluid_synth_set_gain)                                                                        \
+    X(fluid_synth_get_gain)                                                                        \
+    X(fluid_synth_program_select)                                                                  \
+    X(fluid_synth_noteon)                                                                          \
+    X(fluid_synth_all_sounds_off)                                                                  \
+    X(fluid_synth_write_float)                                                                     \
+    X(new_fluid_audio_driver2)                                                                     \
     X(delete_fluid_audio_driver)
 
 struct FluidSynthApi {
@@ -52,7 +47,8 @@ inline constexpr const char *FluidSynthLibrary = "libfluidsynth.so.3";
 
 // The library's functions, opened on the first call from whichever thread makes it; null when
 // the library or any one of its functions is missing, and then on every later call too. The
-// library's log is silenced before anything else is called in it.
+// library's log is silenced before anything else is called in it. Opening it takes 10-25 ms:
+// the output calls this on its worker thread only.
 const FluidSynthApi *fluidSynth();
 
 // Opens `library` and looks every function up in it; null when either fails (the library is

@@ -98,7 +98,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
     // 15.75 points on a 96 dpi screen.
     setFont(uiFont(21, true));
 
-    tmrCasovac.setInterval(999);
+    tmrCasovac.setInterval(SecondNoteDelay);
     tmrCasovac.setTimerType(Qt::PreciseTimer);
     tmrCasovac.setSingleShot(false);
     connect(&tmrCasovac, &QTimer::timeout, this, &WriteNoty::tmrCasovac_Timer);
@@ -256,8 +256,9 @@ void WriteNoty::MidiOpen()
         m_output = std::move(m_nextOutput);
     if (!m_output)
         m_output = createDefaultMidiOutput();
-    MidiHandle = m_output ? m_output->open() : 0;
-    // Counts as open even if the device refused: the sends then fail quietly.
+    // Counts as open even if the device refused: the notes then fail quietly.
+    if (m_output)
+        m_output->open();
     MidiOpened = true;
 }
 
@@ -265,8 +266,10 @@ void WriteNoty::MidiClose()
 {
     if (!MidiOpened)
         return;
+    // The output drops a note that waits and fades out what rings; the count and PendingMsg
+    // run on, and the next tick clears them.
     if (m_output)
-        m_output->close(MidiHandle);
+        m_output->close();
     MidiOpened = false;
 }
 
@@ -278,44 +281,54 @@ void WriteNoty::setMidiOutput(std::unique_ptr<MidiOutput> output)
         m_output = std::move(output);
 }
 
-void WriteNoty::send(std::int32_t message)
+// A stopped count never sounds its note.
+void WriteNoty::stopCount()
 {
-    if (m_output)
-        m_output->sendShortMessage(MidiHandle, static_cast<std::uint32_t>(message));
+    tmrCasovac.stop();
+    if (MidiOpened && m_output)
+        m_output->cancelPending();
 }
 
 void WriteNoty::soundSteps(const clsNota *Nota1, const clsNota *Nota2)
 {
     if (!MidiOpened) {
+        // The closed output has dropped the note already; PendingMsg keeps its value.
         tmrCasovac.stop();
         return;
     }
     if (Nota1 && !Nota1->Silent()) {
         // Stopping here and starting below restarts the count: the second note follows this
         // call by the full interval.
-        tmrCasovac.stop();
-        send(noteOnMessage(Nota1->MidiTon()));
+        stopCount();
+        if (m_output)
+            m_output->noteOn(Nota1->MidiTon(), NoteVelocity);
     }
     if (!Nota2)
         return;
     if (Nota2->Silent()) {
-        PendingMsg = 0;
-        tmrCasovac.stop();
-    } else {
-        PendingMsg = noteOnMessage(Nota2->MidiTon());
-        // Enabling a running timer does not restart it (QTimer::start would).
-        if (!tmrCasovac.isActive())
-            tmrCasovac.start();
+        PendingMsg.reset();
+        stopCount();
+        return;
     }
+    PendingMsg = Note{Nota2->MidiTon(), NoteVelocity};
+    // A count already running is not restarted: the new note replaces the waiting one and
+    // sounds when that count ends.
+    std::chrono::milliseconds delay = SecondNoteDelay;
+    if (tmrCasovac.isActive())
+        delay = std::chrono::milliseconds(std::max(tmrCasovac.remainingTime(), 0));
+    else
+        tmrCasovac.start();
+    if (m_output)
+        m_output->noteOnAfter(PendingMsg->key, PendingMsg->velocity, delay);
 }
 
+// The output has sounded the note by now (or dropped it, if closed); this ends the count.
 void WriteNoty::tmrCasovac_Timer()
 {
-    if (PendingMsg <= 0)
+    if (!PendingMsg)
         return;
-    send(PendingMsg);
     tmrCasovac.stop();
-    PendingMsg = 0;
+    PendingMsg.reset();
 }
 
 void WriteNoty::relayout()

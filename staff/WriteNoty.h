@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sluchovka {
@@ -82,10 +84,18 @@ public:
     std::int32_t OsnovaY = 0;
     std::int32_t HorniLinka = 0;
 
-    // Sound state.
+    // Sound state. The second note of a call is handed to the output at once, to sound
+    // SecondNoteDelay later in the sound's own time; tmrCasovac runs the same count here, so that
+    // a later call knows whether a note still waits (a call with a silent first note keeps the
+    // count, a call with a silent second note cancels the note).
+    struct Note {
+        int key = 0;
+        int velocity = NoteVelocity;
+        bool operator==(const Note &) const = default;
+    };
+    static constexpr std::chrono::milliseconds SecondNoteDelay {999};
     bool MidiOpened = false;
-    std::uint32_t MidiHandle = 0;
-    std::int32_t PendingMsg = 0;
+    std::optional<Note> PendingMsg; // the second note that waits
     QTimer tmrCasovac;
 
     static constexpr int StaffWidth = 214;
@@ -97,7 +107,7 @@ protected:
 
 private:
     void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
-    void send(std::int32_t message);
+    void stopCount();
     void relayout();
     void refuse(const QString &text);
     QColor m_backColor;
@@ -106,10 +116,5 @@ private:
     std::unique_ptr<MidiOutput> m_nextOutput; // set while open, used from the next MidiOpen
 };
 
-// The note-on short message of a key: 0x91, key, velocity 100.
-constexpr std::int32_t noteOnMessage(std::uint8_t midiTon)
-{
-    return 6553745 + 256 * static_cast<std::int32_t>(midiTon);
-}
 
 } // namespace sluchovka

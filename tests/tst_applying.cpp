@@ -15,9 +15,11 @@ namespace {
 class CountingOutput : public MidiOutput {
 public:
     explicit CountingOutput(int *opens, int *closes) : m_opens(opens), m_closes(closes) {}
-    std::uint32_t open() override { return ++*m_opens; }
-    void sendShortMessage(std::uint32_t, std::uint32_t) override {}
-    void close(std::uint32_t) override { ++*m_closes; }
+    bool open() override { return ++*m_opens > 0; }
+    void close() override { ++*m_closes; }
+    void noteOn(int, int) override {}
+    void noteOnAfter(int, int, std::chrono::milliseconds) override {}
+    void cancelPending() override {}
 
 private:
     int *m_opens;

@@ -17,11 +17,6 @@ using namespace sluchovka;
 
 namespace {
 
-constexpr std::uint32_t noteOn(int channel, int key, int velocity = 100)
-{
-    return 0x90U | std::uint32_t(channel) | std::uint32_t(key) << 8 | std::uint32_t(velocity) << 16;
-}
-
 double dbfs(double level) { return 20.0 * std::log10(std::max(level, 1e-12)); }
 
 std::vector<float> mono(const std::vector<float> &stereo)
@@ -38,15 +33,6 @@ double peakOf(const std::vector<float> &samples, std::size_t from = 0, std::size
     for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
         peak = std::max(peak, double(std::fabs(samples[i])));
     return peak;
-}
-
-double rmsOf(const std::vector<float> &samples, std::size_t from, std::size_t to)
-{
-    double sum = 0.0;
-    to = std::min(to, samples.size());
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(samples[i]) * samples[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
 // The first sample from `from` on that is clearly not silence (above -80 dBFS).
@@ -141,14 +127,14 @@ double fundamentalHz(const std::vector<double> &magnitude, double rate)
 }
 
 // Mono sound of the synthesiser given note-ons at frames, rendered to `frames` in all.
-std::vector<float> renderNoteOns(SoundfontSynth &synth, const std::vector<std::pair<int, std::uint32_t>> &noteOns, int frames)
+std::vector<float> renderNoteOns(SoundfontSynth &synth, const std::vector<std::pair<int, int>> &noteOns, int frames)
 {
     std::vector<float> sound;
     int done = 0;
-    for (const auto &[frame, message] : noteOns) {
+    for (const auto &[frame, key] : noteOns) {
         const auto part = synth.renderFloat(frame - done);
         sound.insert(sound.end(), part.begin(), part.end());
-        synth.sendShortMessage(message);
+        synth.noteOn(NoteChannel, key, NoteVelocity);
         done = frame;
     }
     const auto part = synth.renderFloat(frames - done);
@@ -243,8 +229,6 @@ private slots:
     void renderedInterval();
     void overlappingNotesDoNotClip_data();
     void overlappingNotesDoNotClip();
-    void shortMessagesByStatus_data();
-    void shortMessagesByStatus();
 
 private:
     // What the program plays: the first of the search, FluidR3 where installed. Its piano notes
@@ -360,22 +344,22 @@ void TestFluidSynth::unusableSoundfontIsSilentAndALaterOpenWorks()
 
     FluidSynthOutput output({{path.toStdString()}, false});
     StderrCapture capture;
-    std::uint32_t handle = output.open();
-    output.waitUntilLoaded();
+    QVERIFY(output.open());
+    QVERIFY(output.waitUntilSettled());
     QVERIFY(!output.isReady());
-    output.sendShortMessage(handle, noteOn(1, 60));
-    output.close(handle);
+    output.noteOn(60, NoteVelocity);
+    output.close();
     QCOMPARE(capture.text(), QByteArray());
 
     // The user puts a real soundfont where the broken one was.
     QFile::remove(path);
     QVERIFY(QFile::copy(QString::fromStdString(m_smallSoundfont), path));
-    handle = output.open();
-    output.waitUntilLoaded();
+    QVERIFY(output.open());
+    QVERIFY(output.waitUntilSettled());
     QVERIFY(output.isReady());
     QCOMPARE(output.soundfontPath(), path.toStdString());
-    output.sendShortMessage(handle, noteOn(1, 60));
-    output.close(handle);
+    output.noteOn(60, NoteVelocity);
+    output.close();
 }
 
 void TestFluidSynth::openTwiceAndCloseWhileLoading()
@@ -383,26 +367,24 @@ void TestFluidSynth::openTwiceAndCloseWhileLoading()
     if (m_smallSoundfont.empty())
         QSKIP("no soundfont installed");
     FluidSynthOutput output({{m_smallSoundfont}, false});
-    const std::uint32_t first = output.open();
-    QVERIFY(first != 0);
-    QCOMPARE(output.open(), first);
-    output.sendShortMessage(first, noteOn(1, 60)); // most likely still loading: dropped
-    output.close(first);
-    output.close(first);
+    QVERIFY(output.open());
+    QVERIFY(output.open());
+    output.noteOn(60, NoteVelocity); // most likely still loading: dropped
+    output.close();
+    output.close();
     QVERIFY(!output.isReady());
-    output.sendShortMessage(first, noteOn(1, 60));
+    output.noteOn(60, NoteVelocity);
 
-    const std::uint32_t second = output.open();
-    QVERIFY(second != 0);
-    QVERIFY(second != first);
-    output.waitUntilLoaded();
+    QVERIFY(output.open());
+    QVERIFY(output.waitUntilSettled());
     QVERIFY(output.isReady());
-    output.close(first); // stale
-    QVERIFY(output.isReady());
-    output.close(0);
-    QVERIFY(output.isReady());
-    output.close(second);
+    output.close();
     QVERIFY(!output.isReady());
+    // The soundfont stays loaded: opening again is ready at once.
+    QVERIFY(output.open());
+    QVERIFY(output.waitUntilSettled());
+    QVERIFY(output.isReady());
+    QCOMPARE(output.soundfontPath(), m_smallSoundfont);
 
     // Going away in the middle of a load.
     FluidSynthOutput leaving({{m_smallSoundfont}, false});
@@ -419,11 +401,11 @@ void TestFluidSynth::failingDriverIsSilentAndQuiet()
     for (const char *driver : {"alsa", "jack", "pulseaudio", ""}) {
         ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", driver);
         FluidSynthOutput output({{m_smallSoundfont}, true});
-        const std::uint32_t handle = output.open();
-        output.waitUntilLoaded();
+        QVERIFY(output.open());
+        QVERIFY(output.waitUntilSettled());
         QVERIFY2(!output.isReady(), driver);
-        output.sendShortMessage(handle, noteOn(1, 60));
-        output.close(handle);
+        output.noteOn(60, NoteVelocity);
+        output.close();
         audioOutputDeviceCount();
     }
     QCOMPARE(capture.text(), QByteArray());
@@ -448,7 +430,11 @@ void TestFluidSynth::libraryLoad()
     QCOMPARE(api != nullptr, loads);
     if (api) {
         // The log was silenced before this: a soundfont that is no file would be reported.
-        QVERIFY(!api->fluid_is_soundfont(m_dir.filePath("missing.sf2").toLocal8Bit().constData()));
+        fluid_settings_t *settings = api->new_fluid_settings();
+        fluid_synth_t *synth = api->new_fluid_synth(settings);
+        QCOMPARE(api->fluid_synth_sfload(synth, m_dir.filePath("missing.sf2").toLocal8Bit().constData(), 1), FLUID_FAILED);
+        api->delete_fluid_synth(synth);
+        api->delete_fluid_settings(settings);
     }
     QCOMPARE(capture.text(), QByteArray());
 }
@@ -465,20 +451,21 @@ void TestFluidSynth::missingLibraryIsSilentAndQuiet()
     StderrCapture capture;
 
     QVERIFY(!SoundfontSynth::load({m_smallSoundfont}));
-    const int unforcedCount = audioOutputDeviceCount();
     {
         ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "file");
-        QCOMPARE(audioOutputDeviceCount(), unforcedCount);
+        // The count names what is asked for without opening the library; the output then finds
+        // it missing and stays silent.
+        QCOMPARE(audioOutputDeviceCount(), 1);
         const auto drivers = audioDriverSearchList();
         QVERIFY(std::find(drivers.begin(), drivers.end(), "file") == drivers.end());
 
         FluidSynthOutput output({{m_smallSoundfont}, true});
-        const std::uint32_t handle = output.open();
-        output.waitUntilLoaded();
+        QVERIFY(output.open());
+        QVERIFY(output.waitUntilSettled());
         QVERIFY(!output.isReady());
         QCOMPARE(output.soundfontPath(), std::string());
-        output.sendShortMessage(handle, noteOn(1, 60));
-        output.close(handle);
+        output.noteOn(60, NoteVelocity);
+        output.close();
     }
     QCOMPARE(capture.text(), QByteArray());
     QVERIFY(!QFile::exists(m_dir.filePath("missing-library.raw")));
@@ -512,9 +499,9 @@ void TestFluidSynth::renderedInterval()
     const int secondAt = firstAt + int(std::lround(0.999 * rate));
     const int frames = secondAt + int(0.5 * rate);
 
-    const auto stereo = renderNoteOns(*synth, {{firstAt, noteOn(1, first)}, {secondAt, noteOn(1, second)}}, frames);
+    const auto stereo = renderNoteOns(*synth, {{firstAt, first}, {secondAt, second}}, frames);
     const auto sound = mono(stereo);
-    auto added = mono(renderNoteOns(*firstAlone, {{firstAt, noteOn(1, first)}}, frames));
+    auto added = mono(renderNoteOns(*firstAlone, {{firstAt, first}}, frames));
     for (std::size_t i = 0; i < added.size(); ++i)
         added[i] = sound[i] - added[i];
 
@@ -555,49 +542,10 @@ void TestFluidSynth::overlappingNotesDoNotClip()
     QFETCH(int, second);
     auto synth = SoundfontSynth::load({m_soundfont});
     QVERIFY(synth);
-    synth->sendShortMessage(noteOn(1, first));
-    synth->sendShortMessage(noteOn(1, second));
+    synth->noteOn(NoteChannel, first, NoteVelocity);
+    synth->noteOn(NoteChannel, second, NoteVelocity);
     const double peak = peakOf(synth->renderFloat(int(synth->sampleRate())));
     QVERIFY2(dbfs(peak) < -1.0, qPrintable(QString::number(dbfs(peak))));
-}
-
-void TestFluidSynth::shortMessagesByStatus_data()
-{
-    QTest::addColumn<QList<std::uint32_t>>("messages");
-    QTest::addColumn<bool>("soundsAtEnd");
-    const std::uint32_t on = noteOn(1, 60);
-    QTest::newRow("note on") << QList<std::uint32_t>{on} << true;
-    QTest::newRow("note on, other channel") << QList<std::uint32_t>{noteOn(0, 60)} << true;
-    QTest::newRow("note off") << QList<std::uint32_t>{on, 0x003C81} << false;
-    QTest::newRow("velocity 0 is note off") << QList<std::uint32_t>{on, 0x003C91} << false;
-    QTest::newRow("all notes off controller") << QList<std::uint32_t>{on, 0x007BB1} << false;
-    QTest::newRow("volume controller 0") << QList<std::uint32_t>{on, 0x0007B1} << false;
-    QTest::newRow("system reset") << QList<std::uint32_t>{on, 0xFF} << false;
-    QTest::newRow("data bytes without status") << QList<std::uint32_t>{0x643C} << false;
-    QTest::newRow("bits above the message ignored") << QList<std::uint32_t>{0xAB000000 | on} << true;
-}
-
-void TestFluidSynth::shortMessagesByStatus()
-{
-    if (m_smallSoundfont.empty())
-        QSKIP("no soundfont installed");
-    QFETCH(QList<std::uint32_t>, messages);
-    QFETCH(bool, soundsAtEnd);
-    auto synth = SoundfontSynth::load({m_smallSoundfont});
-    QVERIFY(synth);
-    const int second = int(synth->sampleRate());
-    for (std::uint32_t m : messages) {
-        synth->sendShortMessage(m);
-        synth->renderFloat(second / 10);
-    }
-    // Long enough for a released note and the reverb after it to die away.
-    synth->renderFloat(3 * second);
-    const auto tail = synth->renderFloat(second / 10);
-    const double level = dbfs(rmsOf(tail, 0, tail.size()));
-    if (soundsAtEnd)
-        QVERIFY2(level > -60.0, qPrintable(QString::number(level)));
-    else
-        QVERIFY2(level < -90.0, qPrintable(QString::number(level)));
 }
 
 QTEST_GUILESS_MAIN(TestFluidSynth)

@@ -31,6 +31,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -110,13 +111,20 @@ QString clock(int seconds)
 // ---- The sound output ----------------------------------------------------------------------------
 
 // What the output was handed; it outlives the output, which the staff view owns. It sees notes,
-// not messages: only FakeMidi below knows how the output interface carries them.
+// not calls: only FakeMidi below knows how the output interface carries them.
 struct MidiLog {
-    bool open = false;           // opened and not closed since
+    struct Scheduled {
+        int key = 0;
+        long long delayMs = 0;
+        bool operator==(const Scheduled &) const = default;
+    };
+    bool open = false;                  // opened and not closed since
     bool refuseNextOpen = false;
     int opens = 0;
     int notes = 0;
-    std::vector<int> keys;       // the keys struck in the current step
+    std::vector<int> keys;              // the keys struck at once in the current step
+    std::vector<Scheduled> scheduled;   // the keys asked for later in the current step
+    std::optional<int> pending;         // the key the output holds back to sound later
     QString fault;
 
     void opened()
@@ -131,51 +139,53 @@ struct MidiLog {
         if (!open)
             fault = QStringLiteral("closed while not open");
         open = false;
+        pending.reset();
     }
-    // Every sound is a note-on on channel 2 (index 1) at velocity 100, to an open output.
-    void noteOn(int channel, int key, int velocity)
+    // Every sound is a key at velocity 100 asked of an open output, never more than 999 ms on.
+    void noteOn(int key, int velocity, std::chrono::milliseconds delay, bool later)
     {
         ++notes;
-        keys.push_back(key);
         if (!open)
-            fault = QStringLiteral("key %1 struck on a closed output").arg(key);
-        if (channel != 1 || velocity != 100 || key < 0 || key > 127)
-            fault = QStringLiteral("note-on of key %1 on channel index %2 at velocity %3").arg(key).arg(channel).arg(velocity);
+            fault = QStringLiteral("key %1 asked for while not open").arg(key);
+        if (velocity != 100 || key < 0 || key > 127)
+            fault = QStringLiteral("key %1 at velocity %2 is no note of the drill").arg(key).arg(velocity);
+        if (delay.count() < 0 || delay.count() > 999)
+            fault = QStringLiteral("key %1 asked for %2 ms on").arg(key).arg(delay.count());
+        if (!later) {
+            keys.push_back(key);
+            return;
+        }
+        scheduled.push_back({key, delay.count()});
+        pending = key;
+    }
+    void cancelled()
+    {
+        if (!open)
+            fault = QStringLiteral("a note cancelled while not open");
+        pending.reset();
     }
 };
 
-// The output behind the staff view, turning the interface's calls into the log's notes. It hands
-// out a new handle at every open (0 when the device refuses) and insists on it being used.
+// The output behind the staff view, turning the interface's calls into the log's notes.
 class FakeMidi : public MidiOutput {
 public:
     explicit FakeMidi(std::shared_ptr<MidiLog> log) : m_log(std::move(log)) {}
 
-    std::uint32_t open() override
+    bool open() override
     {
         m_log->opened();
-        m_handle = m_log->refuseNextOpen ? 0 : m_nextHandle++;
-        return m_handle;
+        return !m_log->refuseNextOpen;
     }
-    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    void close() override { m_log->closed(); }
+    void noteOn(int key, int velocity) override { m_log->noteOn(key, velocity, std::chrono::milliseconds(0), false); }
+    void noteOnAfter(int key, int velocity, std::chrono::milliseconds delay) override
     {
-        if (handle != m_handle)
-            m_log->fault = QStringLiteral("message %1 sent to handle %2, not to the open output %3")
-                               .arg(message, 0, 16).arg(handle).arg(m_handle);
-        if ((message & 0xF0) != 0x90 || (message >> 24) != 0)
-            m_log->fault = QStringLiteral("message %1 is no note-on").arg(message, 0, 16);
-        m_log->noteOn(int(message & 0x0F), int((message >> 8) & 0xFF), int((message >> 16) & 0xFF));
+        m_log->noteOn(key, velocity, delay, true);
     }
-    void close(std::uint32_t handle) override
-    {
-        if (handle != m_handle)
-            m_log->fault = QStringLiteral("closed handle %1, not the open output %2").arg(handle).arg(m_handle);
-        m_log->closed();
-    }
+    void cancelPending() override { m_log->cancelled(); }
 
 private:
     std::shared_ptr<MidiLog> m_log;
-    std::uint32_t m_handle = 0;
-    std::uint32_t m_nextHandle = 1;
 };
 
 // The drill gives both timers their ticks itself, at the steps it chooses; the ticks the running
@@ -208,7 +218,6 @@ struct Snapshot {
     int Prodleva = 0;
     int Sekundy = 0;
     int ZbyvaCasu = -1;
-    bool staffTimer = false;
     std::vector<SlotView> ukoly;
 };
 
@@ -410,6 +419,7 @@ public:
         for (m_step = 1; m_step <= steps; ++m_step) {
             m_boxes.requests.clear();
             m_midi->keys.clear();
+            m_midi->scheduled.clear();
             const Snapshot before = snapshot();
             m_expectedValidations = 0;
             m_fault.clear();
@@ -958,7 +968,6 @@ private:
         s.Prodleva = d.Prodleva;
         s.Sekundy = d.Sekundy;
         s.ZbyvaCasu = d.ZbyvaCasu;
-        s.staffTimer = w().staffView().tmrCasovac.isActive();
         for (int n = 1; n <= d.Ukoly.size(); ++n) {
             const Ukol &u = d.Ukoly(n);
             s.ukoly.push_back({u.Stav, u.Klic, u.Nota1.get(), u.Nota2.get()});
@@ -1263,7 +1272,9 @@ private:
     }
 
     // The output opens and closes as the confirmed method says; a shown task strikes its first
-    // note at once and leaves its second to the staff's 999 ms timer; nothing else sounds.
+    // note at once and hands its second to the output to sound 999 ms later, while the staff's
+    // timer runs the same count; nothing else sounds, and a second note still waiting is dropped
+    // only by a task drawn silent, the end of a set or the output closing.
     QString checkSound(const Snapshot &before, const Snapshot &after)
     {
         if (m_methodApplied) {
@@ -1275,45 +1286,45 @@ private:
         if (m_midi->open != m_soundOn)
             return QStringLiteral("the output is %1, the confirmed sound is %2 with %3 device(s)")
                 .arg(m_midi->open ? "open" : "closed", m_method.sound ? "on" : "off").arg(m_devices);
+        if (!m_soundOn)
+            m_secondNote.reset();
         const std::vector<int> &keys = m_midi->keys;
-        const auto struck = [&keys] {
+        const std::vector<MidiLog::Scheduled> &later = m_midi->scheduled;
+        const auto struck = [&keys, &later] {
             QStringList l;
             for (int k : keys)
                 l << QString::number(k);
+            for (const MidiLog::Scheduled &n : later)
+                l << QStringLiteral("%1 after %2 ms").arg(n.key).arg(n.delayMs);
             return l.join(QLatin1Char(','));
         };
         const QTimer &timer = w().staffView().tmrCasovac;
-        if (m_shown) {
+        if (m_shown && m_soundOn) {
             const SlotView &slot = after.ukoly[after.Aktualni - 1];
-            if (!m_soundOn) {
-                m_secondNote.reset();
-                return keys.empty() ? QString() : QStringLiteral("keys %1 struck with the sound off").arg(struck());
-            }
             const int first = own::midiKey(*slot.Nota1);
-            if (keys != std::vector<int>{first})
-                return QStringLiteral("task %1 shown with the keys [%2] struck, expected [%3] and the second later")
-                    .arg(after.Aktualni).arg(struck()).arg(first);
+            const int second = own::midiKey(*slot.Nota2);
+            if (keys != std::vector<int>{first} || later != std::vector<MidiLog::Scheduled>{{second, 999}})
+                return QStringLiteral("task %1 shown with [%2] asked for, expected %3 at once and %4 after 999 ms")
+                    .arg(after.Aktualni).arg(struck()).arg(first).arg(second);
             // The count starts afresh at the show, within this step.
             if (!timer.isActive() || timer.interval() != 999 || timer.remainingTime() + m_stepClock.elapsed() + 2 < 999)
-                return QStringLiteral("task %1 shown, but the second note is not due 999 ms later (timer %2, %3 of %4 ms left)")
+                return QStringLiteral("task %1 shown, but the staff's count of 999 ms is not running (timer %2, %3 of %4 ms left)")
                     .arg(after.Aktualni).arg(timer.isActive() ? "running" : "stopped").arg(timer.remainingTime()).arg(timer.interval());
-            m_secondNote = own::midiKey(*slot.Nota2);
+            m_secondNote = second;
             return QString();
         }
+        if (!keys.empty() || !later.empty())
+            return QStringLiteral("[%1] asked for without a task shown with the sound on").arg(struck());
         if (m_staffTicked) {
-            std::vector<int> expected;
-            if (m_secondNote)
-                expected.push_back(*m_secondNote);
-            if (keys != expected)
-                return QStringLiteral("the staff's tick struck [%1], expected [%2]").arg(struck())
-                    .arg(m_secondNote ? QString::number(*m_secondNote) : QString());
+            // The output sounds the waiting note in its own time; the staff's tick only ends the count.
+            if (m_secondNote && m_midi->pending != m_secondNote)
+                return QStringLiteral("the second note %1 was no longer waiting when its count ended").arg(*m_secondNote);
             if (m_secondNote && timer.isActive())
                 return QStringLiteral("the staff's timer runs on after the second note");
             m_secondNote.reset();
+            m_midi->pending.reset();
             return QString();
         }
-        if (!keys.empty())
-            return QStringLiteral("keys [%1] struck without a task shown or the staff's tick").arg(struck());
         // Drawing the revealed second note of a constructed interval and the empty staff at the
         // end of a set sound nothing and cancel a second note still waiting.
         const bool verdict = after.Aktualni == before.Aktualni + 1 && before.Aktualni != 0;
@@ -1322,8 +1333,10 @@ private:
             m_secondNote.reset();
             if (timer.isActive())
                 return QStringLiteral("the staff's timer still runs after the notes were drawn silent");
+            if (m_midi->pending)
+                return QStringLiteral("the output still holds key %1 after the notes were drawn silent").arg(*m_midi->pending);
         }
-        if (before.staffTimer && !timer.isActive() && m_secondNote)
+        if (m_secondNote && (!timer.isActive() || m_midi->pending != m_secondNote))
             return QStringLiteral("the second note was dropped by a step that drew nothing");
         return QString();
     }

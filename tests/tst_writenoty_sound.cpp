@@ -1,5 +1,5 @@
-// The staff view's playback: which note-on messages reach the MIDI output, to which handle, in
-// which order, and whether the second note's timer is running. Scenarios are short scripts run
+// The staff view's playback: which notes reach the MIDI output, in which order and with which
+// delay, and whether the second note's count is running. Scenarios are short scripts run
 // against a recording output; the timer's tick is called directly.
 
 #include "staff/WriteNoty.h"
@@ -14,36 +14,32 @@ using namespace sluchovka;
 
 namespace {
 
+// Every call the staff view makes on its output, in order: "open", "close", "on48" (a note-on
+// of key 48 now), "after65 999" (key 65 in 999 ms), "cancel".
 struct Recording {
     QStringList log;
-    std::uint32_t handle = 7;
+    bool refuseOpen = false;
 };
-
-QString describe(std::uint32_t message)
-{
-    // Every message the view sends should be a note-on; anything else shows up raw.
-    for (int key = 0; key < 128; ++key) {
-        if (message == static_cast<std::uint32_t>(noteOnMessage(static_cast<std::uint8_t>(key))))
-            return QStringLiteral("on%1").arg(key);
-    }
-    return QStringLiteral("0x%1").arg(message, 8, 16, QLatin1Char('0'));
-}
 
 class RecordingOutput : public MidiOutput {
 public:
     explicit RecordingOutput(std::shared_ptr<Recording> recording) : m_rec(std::move(recording)) {}
-    std::uint32_t open() override
+    bool open() override
     {
         m_rec->log << QStringLiteral("open");
-        return m_rec->handle;
+        return !m_rec->refuseOpen;
     }
-    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    void close() override { m_rec->log << QStringLiteral("close"); }
+    void noteOn(int key, int velocity) override { m_rec->log << QStringLiteral("on%1").arg(key) + velocityMark(velocity); }
+    void noteOnAfter(int key, int velocity, std::chrono::milliseconds delay) override
     {
-        m_rec->log << QStringLiteral("send %1 %2").arg(handle).arg(describe(message));
+        m_rec->log << QStringLiteral("after%1 %2").arg(key).arg(delay.count()) + velocityMark(velocity);
     }
-    void close(std::uint32_t handle) override { m_rec->log << QStringLiteral("close %1").arg(handle); }
+    void cancelPending() override { m_rec->log << QStringLiteral("cancel"); }
 
 private:
+    // Every note is struck at velocity 100; anything else shows up in the log.
+    static QString velocityMark(int velocity) { return velocity == NoteVelocity ? QString() : QStringLiteral(" v%1").arg(velocity); }
     std::shared_ptr<Recording> m_rec;
 };
 
@@ -87,17 +83,16 @@ class TestWriteNotySound : public QObject {
 private slots:
     void scenario_data();
     void scenario();
-    void noteOnBytes_data();
-    void noteOnBytes();
+    void silentFirstKeepsTheRunningCount();
     void timerSettings();
-    void timerEventDeliversTheSecondNote();
+    void timerEventEndsTheCount();
     void destructionClosesTheOutput();
     void replacedOutputServesFromTheNextOpen();
 };
 
 void TestWriteNotySound::scenario_data()
 {
-    QTest::addColumn<uint>("handle");
+    QTest::addColumn<bool>("refuseOpen");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<bool>("timerActive");
@@ -107,45 +102,44 @@ void TestWriteNotySound::scenario_data()
     const QStringList none;
     // AbsVyska 22 = C (48), 32 = F (65), 24 = E (52), 26 = G (55), 71 = C eight octaves up: out
     // of MIDI range, so key 0.
-    QTest::newRow("sound off sends nothing") << 7u << "view 22 32; tick" << none << false << "0" << false;
-    QTest::newRow("first at once, second waits") << 7u << "open; view 22 32"
-        << QStringList{"open", "send 7 on48"} << true << "on65" << true;
-    QTest::newRow("tick sends the second once") << 7u << "open; view 22 32; tick; tick"
-        << QStringList{"open", "send 7 on48", "send 7 on65"} << false << "0" << true;
-    QTest::newRow("both silent cancels the waiting note") << 7u << "open; view 22 32; view -22 -32; tick"
-        << QStringList{"open", "send 7 on48"} << false << "0" << true;
-    QTest::newRow("second call replaces the waiting note") << 7u << "open; view 22 32; view 24 26; tick"
-        << QStringList{"open", "send 7 on48", "send 7 on52", "send 7 on55"} << false << "0" << true;
-    QTest::newRow("silent first keeps the running count") << 7u << "open; view 22 32; view -22 26"
-        << QStringList{"open", "send 7 on48"} << true << "on55" << true;
-    QTest::newRow("silent first starts an idle timer") << 7u << "open; view -22 26"
-        << QStringList{"open"} << true << "on55" << true;
-    QTest::newRow("silent second") << 7u << "open; view 22 -32"
-        << QStringList{"open", "send 7 on48"} << false << "0" << true;
-    QTest::newRow("close while waiting: tick goes to the closed handle") << 7u << "open; view 22 32; close; tick"
-        << QStringList{"open", "send 7 on48", "close 7", "send 7 on65"} << false << "0" << false;
-    QTest::newRow("drawing while closed stops the timer, keeps the message") << 7u
+    QTest::newRow("sound off sends nothing") << false << "view 22 32; tick" << none << false << "" << false;
+    QTest::newRow("first at once, second 999 ms later") << false << "open; view 22 32"
+        << QStringList{"open", "cancel", "on48", "after65 999"} << true << "65" << true;
+    QTest::newRow("tick ends the count, sends nothing") << false << "open; view 22 32; tick; tick"
+        << QStringList{"open", "cancel", "on48", "after65 999"} << false << "" << true;
+    QTest::newRow("both silent cancels the waiting note") << false << "open; view 22 32; view -22 -32; tick"
+        << QStringList{"open", "cancel", "on48", "after65 999", "cancel"} << false << "" << true;
+    QTest::newRow("second call replaces the waiting note") << false << "open; view 22 32; view 24 26; tick"
+        << QStringList{"open", "cancel", "on48", "after65 999", "cancel", "on52", "after55 999"} << false << "" << true;
+    QTest::newRow("silent first starts an idle count") << false << "open; view -22 26"
+        << QStringList{"open", "after55 999"} << true << "55" << true;
+    QTest::newRow("silent second") << false << "open; view 22 -32"
+        << QStringList{"open", "cancel", "on48", "cancel"} << false << "" << true;
+    QTest::newRow("close while waiting: the output drops it, the tick clears") << false
+        << "open; view 22 32; close; tick"
+        << QStringList{"open", "cancel", "on48", "after65 999", "close"} << false << "" << false;
+    QTest::newRow("drawing while closed stops the count, keeps the note") << false
         << "open; view 22 32; close; view 22 32"
-        << QStringList{"open", "send 7 on48", "close 7"} << false << "on65" << false;
-    QTest::newRow("prima strikes the key twice") << 7u << "open; view 22 22; tick"
-        << QStringList{"open", "send 7 on48", "send 7 on48"} << false << "0" << true;
-    QTest::newRow("open twice opens once, close twice closes once") << 7u << "open; open; close; close"
-        << QStringList{"open", "close 7"} << false << "0" << false;
-    QTest::newRow("reopen after close") << 7u << "open; close; open"
-        << QStringList{"open", "close 7", "open"} << false << "0" << true;
-    QTest::newRow("out-of-range note still sends key 0") << 7u << "open; view 71 71; tick"
-        << QStringList{"open", "send 7 on0", "send 7 on0"} << false << "0" << true;
-    QTest::newRow("failed open still counts as open") << 0u << "open; view 22 32; tick; close"
-        << QStringList{"open", "send 0 on48", "send 0 on65", "close 0"} << false << "0" << false;
-    QTest::newRow("missing first note") << 7u << "open; view x 32"
-        << QStringList{"open"} << true << "on65" << true;
-    QTest::newRow("missing second note leaves the waiting one") << 7u << "open; view 22 32; view 24 x"
-        << QStringList{"open", "send 7 on48", "send 7 on52"} << false << "on65" << true;
+        << QStringList{"open", "cancel", "on48", "after65 999", "close"} << false << "65" << false;
+    QTest::newRow("prima strikes the key twice") << false << "open; view 22 22"
+        << QStringList{"open", "cancel", "on48", "after48 999"} << true << "48" << true;
+    QTest::newRow("open twice opens once, close twice closes once") << false << "open; open; close; close"
+        << QStringList{"open", "close"} << false << "" << false;
+    QTest::newRow("reopen after close") << false << "open; close; open"
+        << QStringList{"open", "close", "open"} << false << "" << true;
+    QTest::newRow("out-of-range note still sounds key 0") << false << "open; view 71 71"
+        << QStringList{"open", "cancel", "on0", "after0 999"} << true << "0" << true;
+    QTest::newRow("refused open still counts as open") << true << "open; view 22 32; tick; close"
+        << QStringList{"open", "cancel", "on48", "after65 999", "close"} << false << "" << false;
+    QTest::newRow("missing first note") << false << "open; view x 32"
+        << QStringList{"open", "after65 999"} << true << "65" << true;
+    QTest::newRow("missing second note cancels the waiting one") << false << "open; view 22 32; view 24 x"
+        << QStringList{"open", "cancel", "on48", "after65 999", "cancel", "on52"} << false << "65" << true;
 }
 
 void TestWriteNotySound::scenario()
 {
-    QFETCH(uint, handle);
+    QFETCH(bool, refuseOpen);
     QFETCH(QString, script);
     QFETCH(QStringList, log);
     QFETCH(bool, timerActive);
@@ -153,7 +147,7 @@ void TestWriteNotySound::scenario()
     QFETCH(bool, opened);
 
     auto recording = std::make_shared<Recording>();
-    recording->handle = handle;
+    recording->refuseOpen = refuseOpen;
     WriteNoty view;
     view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
 
@@ -161,26 +155,29 @@ void TestWriteNotySound::scenario()
 
     QCOMPARE(recording->log, log);
     QCOMPARE(view.tmrCasovac.isActive(), timerActive);
-    QCOMPARE(view.PendingMsg <= 0 ? QStringLiteral("0") : describe(static_cast<std::uint32_t>(view.PendingMsg)),
-             pending);
+    QCOMPARE(view.PendingMsg ? QString::number(view.PendingMsg->key) : QString(), pending);
+    if (view.PendingMsg)
+        QCOMPARE(view.PendingMsg->velocity, NoteVelocity);
     QCOMPARE(view.MidiOpened, opened);
-    QCOMPARE(view.MidiHandle, recording->log.contains(QLatin1String("open")) ? handle : 0u);
 }
 
-void TestWriteNotySound::noteOnBytes_data()
+// A silent first note keeps a running count: the replacing note sounds when that count ends,
+// not a full interval after this call.
+void TestWriteNotySound::silentFirstKeepsTheRunningCount()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("value");
-    QTest::newRow("middle C") << 60 << 0x00643C91;
-    QTest::newRow("key 0") << 0 << 6553745;
-    QTest::newRow("top key") << 127 << 0x00647F91;
-}
-
-void TestWriteNotySound::noteOnBytes()
-{
-    QFETCH(int, key);
-    QFETCH(int, value);
-    QCOMPARE(noteOnMessage(static_cast<std::uint8_t>(key)), value);
+    auto recording = std::make_shared<Recording>();
+    WriteNoty view;
+    view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
+    run(view, QStringLiteral("open; view 22 32"));
+    // The count has run for a while when the next call comes.
+    QTRY_VERIFY_WITH_TIMEOUT(view.tmrCasovac.remainingTime() < 900, 2000);
+    run(view, QStringLiteral("view -22 26"));
+    QCOMPARE(recording->log.size(), 5);
+    const QStringList last = recording->log.back().split(QLatin1Char(' '));
+    QCOMPARE(last[0], QStringLiteral("after55"));
+    QVERIFY2(last[1].toInt() < 900 && last[1].toInt() >= 0, qPrintable(recording->log.back()));
+    QVERIFY(view.tmrCasovac.isActive());
+    QCOMPARE(view.PendingMsg->key, 55);
 }
 
 void TestWriteNotySound::timerSettings()
@@ -191,11 +188,12 @@ void TestWriteNotySound::timerSettings()
     QVERIFY(!view.tmrCasovac.isSingleShot());
     QVERIFY(!view.tmrCasovac.isActive());
     QVERIFY(!view.MidiOpened);
-    QCOMPARE(view.MidiHandle, 0u);
-    QCOMPARE(view.PendingMsg, 0);
+    QVERIFY(!view.PendingMsg);
+    QCOMPARE(NoteOnStatus, 0x91);
+    QCOMPARE(NoteChannel, 1);
 }
 
-void TestWriteNotySound::timerEventDeliversTheSecondNote()
+void TestWriteNotySound::timerEventEndsTheCount()
 {
     // The timer's own event, delivered by hand, must reach the tick handler.
     auto recording = std::make_shared<Recording>();
@@ -204,8 +202,9 @@ void TestWriteNotySound::timerEventDeliversTheSecondNote()
     run(view, QStringLiteral("open; view 22 32"));
     QTimerEvent event(view.tmrCasovac.timerId());
     QCoreApplication::sendEvent(&view.tmrCasovac, &event);
-    QCOMPARE(recording->log, (QStringList{"open", "send 7 on48", "send 7 on65"}));
+    QCOMPARE(recording->log, (QStringList{"open", "cancel", "on48", "after65 999"}));
     QVERIFY(!view.tmrCasovac.isActive());
+    QVERIFY(!view.PendingMsg);
 }
 
 void TestWriteNotySound::destructionClosesTheOutput()
@@ -216,21 +215,20 @@ void TestWriteNotySound::destructionClosesTheOutput()
         view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
         view.MidiOpen();
     }
-    QCOMPARE(recording->log, (QStringList{"open", "close 7"}));
+    QCOMPARE(recording->log, (QStringList{"open", "close"}));
 }
 
 void TestWriteNotySound::replacedOutputServesFromTheNextOpen()
 {
     auto first = std::make_shared<Recording>();
     auto second = std::make_shared<Recording>();
-    second->handle = 9;
     WriteNoty view;
     view.setMidiOutput(std::make_unique<RecordingOutput>(first));
     view.MidiOpen();
     view.setMidiOutput(std::make_unique<RecordingOutput>(second));
     run(view, QStringLiteral("view 22 -32; close; open; view 22 -32"));
-    QCOMPARE(first->log, (QStringList{"open", "send 7 on48", "close 7"}));
-    QCOMPARE(second->log, (QStringList{"open", "send 9 on48"}));
+    QCOMPARE(first->log, (QStringList{"open", "cancel", "on48", "cancel", "close"}));
+    QCOMPARE(second->log, (QStringList{"open", "cancel", "on48", "cancel"}));
 }
 
 QTEST_MAIN(TestWriteNotySound)

@@ -61,7 +61,7 @@ int runCase(const QString &which, const QString &soundfont)
         auto output = std::make_unique<FluidSynthOutput>(options);
         FluidSynthOutput *synth = output.get();
         turnSoundOn(*w, std::move(output));
-        synth->waitUntilLoaded();
+        synth->waitUntilSettled();
         note = synth->isReady() ? QStringLiteral("driver ") + QString::fromStdString(synth->driverName())
                                : QStringLiteral("synthesiser not ready");
         // A few tasks sounded with the real timers, both notes each.

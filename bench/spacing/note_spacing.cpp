@@ -1,21 +1,29 @@
-// The spacing of a task's two note-ons, as the staff view's own precise timer makes it in a
-// running event loop. Tasks follow each other through the drill (a right answer, the pause ticked
-// away, the next task shown) a little more than a second apart, so that every second note
-// sounds before the next task. Takes about a minute.
+// The spacing of a task's two notes in the sound: the window's real timers show the tasks, the
+// staff view hands the notes to the output's note engine, and a thread renders it in real time in
+// periods of 2.9 ms, as a driver would, recording the frame at which each note starts. Tasks
+// follow each other through the drill (a right answer, the pause ticked away, the next task
+// shown) a little more than a second apart, so that every second note sounds before the next
+// task. Takes about a minute.
 //
-//   note_spacing [tasks] [--synth]    default 50 tasks; --synth also plays them on the default
-//                                     output instead of only recording them
+//   note_spacing [tasks]    default 50 tasks
 #include "scriptedstudent.h"
 
 #include "staff/WriteNoty.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include "sound/fluidsynthoutput.h"
+#include "sound/noteengine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 using namespace sluchovka;
 using namespace sluchovka::bench;
@@ -24,32 +32,49 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Sent {
-    Clock::time_point at;
-    std::uint32_t message;
-};
-
-// Notes when each message arrives, and passes it on when it has an output behind it.
-class TimingOutput : public MidiOutput {
+// Counts frames and notes the frame of every note-on; renders silence.
+class RecordingSynth : public NoteSynth {
 public:
-    explicit TimingOutput(std::vector<Sent> &log, std::unique_ptr<MidiOutput> inner)
-        : m_log(log), m_inner(std::move(inner)) {}
-    std::uint32_t open() override { return m_inner ? m_inner->open() : 1; }
-    void sendShortMessage(std::uint32_t handle, std::uint32_t message) override
+    void render(float *left, float *right, int frames) override
     {
-        m_log.push_back({Clock::now(), message});
-        if (m_inner)
-            m_inner->sendShortMessage(handle, message);
+        std::fill(left, left + frames, 0.0F);
+        std::fill(right, right + frames, 0.0F);
+        m_frame += frames;
     }
-    void close(std::uint32_t handle) override
+    void noteOn(int, int key, int) override
     {
-        if (m_inner)
-            m_inner->close(handle);
+        // Events start on the synthesiser's next block.
+        const std::int64_t block = (m_frame + NoteEngine::BlockFrames - 1) / NoteEngine::BlockFrames * NoteEngine::BlockFrames;
+        std::lock_guard lock(mutex);
+        starts.emplace_back(block, key);
     }
+    void allSoundsOff() override {}
+
+    std::mutex mutex;
+    std::vector<std::pair<std::int64_t, int>> starts;
 
 private:
-    std::vector<Sent> &m_log;
-    std::unique_ptr<MidiOutput> m_inner;
+    std::int64_t m_frame = 0;
+};
+
+class EngineOutput : public MidiOutput {
+public:
+    explicit EngineOutput(NoteEngine &engine) : m_engine(engine) {}
+    bool open() override
+    {
+        m_engine.setSoundOn(true);
+        return true;
+    }
+    void close() override { m_engine.setSoundOn(false); }
+    void noteOn(int key, int velocity) override { m_engine.noteOn(key, velocity); }
+    void noteOnAfter(int key, int velocity, std::chrono::milliseconds delay) override
+    {
+        m_engine.noteOnAfter(key, velocity, std::llround(double(delay.count()) * FluidSynthOutput::SampleRate / 1000.0));
+    }
+    void cancelPending() override { m_engine.cancelPending(); }
+
+private:
+    NoteEngine &m_engine;
 };
 
 } // namespace
@@ -59,24 +84,33 @@ int main(int argc, char *argv[])
     defaultToOffscreen();
     QApplication app(argc, argv);
     int tasks = 50;
-    bool synth = false;
-    for (const QString &arg : QCoreApplication::arguments().mid(1)) {
-        if (arg == QLatin1String("--synth"))
-            synth = true;
-        else if (arg.toInt() > 0)
+    for (const QString &arg : QCoreApplication::arguments().mid(1))
+        if (arg.toInt() > 0)
             tasks = std::min(arg.toInt(), 100);
-    }
 
-    std::vector<Sent> log;
+    RecordingSynth synth;
+    NoteEngine engine(FluidSynthOutput::SampleRate);
+    engine.setSynth(&synth);
+    std::atomic<bool> rendering {true};
+    std::thread driver([&] {
+        constexpr int Chunk = FluidSynthOutput::ChunkFrames;
+        std::vector<float> left(Chunk), right(Chunk);
+        const auto period = std::chrono::duration<double>(Chunk / FluidSynthOutput::SampleRate);
+        const auto start = Clock::now();
+        for (long n = 1; rendering.load(); ++n) {
+            engine.render(left.data(), right.data(), Chunk);
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(period * n));
+        }
+    });
+
     auto w = makeWindow(3, false);
-    turnSoundOn(*w, std::make_unique<TimingOutput>(log, synth ? createDefaultMidiOutput() : nullptr));
+    turnSoundOn(*w, std::make_unique<EngineOutput>(engine));
     w->show();
 
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> expected; // the two note-ons of each task
+    std::vector<std::pair<int, int>> expected; // the two keys of each task
     const auto noteExpected = [&] {
         const Ukol &task = w->drill().Ukoly(w->drill().Aktualni);
-        expected.emplace_back(static_cast<std::uint32_t>(noteOnMessage(task.Nota1->MidiTon())),
-                              static_cast<std::uint32_t>(noteOnMessage(task.Nota2->MidiTon())));
+        expected.emplace_back(task.Nota1->MidiTon(), task.Nota2->MidiTon());
     };
 
     QTimer pace;
@@ -100,18 +134,27 @@ int main(int argc, char *argv[])
     });
     app.exec();
 
-    // Pair each task's first note-on with the message after it.
+    // A last second for the last second note.
+    QElapsedTimer tail;
+    tail.start();
+    while (tail.elapsed() < 1100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    rendering = false;
+    driver.join();
+
+    // Pair each task's first note with the note after it.
+    const auto &log = synth.starts;
     std::vector<double> spacing;
     int mismatched = 0;
     std::size_t at = 0;
     for (const auto &[first, second] : expected) {
-        while (at < log.size() && log[at].message != first)
+        while (at < log.size() && log[at].second != first)
             ++at;
         if (at + 1 >= log.size())
             break;
-        if (log[at + 1].message != second)
+        if (log[at + 1].second != second)
             ++mismatched;
-        spacing.push_back(std::chrono::duration<double, std::milli>(log[at + 1].at - log[at].at).count());
+        spacing.push_back(1000.0 * double(log[at + 1].first - log[at].first) / FluidSynthOutput::SampleRate);
         at += 2;
     }
     if (spacing.empty()) {

@@ -1,0 +1,494 @@
+// The output under the conditions of a student's machine: a sound server that hangs, soundfonts
+// on a slow disk or with broken samples, sound turned on and off quickly, and the timing and the
+// end of notes in the rendered sound.
+#include "sound/fluidsynthoutput.h"
+#include "staff/WriteNoty.h"
+#include "soundfixtures.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace sluchovka;
+using namespace sluchovka::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// Longer than any frame the event loop would miss on a busy machine, far shorter than a stall.
+constexpr qint64 AllowedGapMs = 100;
+
+// Runs the event loop until `done` or `bound` ms.
+template <typename F>
+bool spinUntil(F done, int boundMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+bool workersDownTo(int count, int boundMs)
+{
+    return spinUntil([count] { return FluidSynthOutput::liveWorkers() <= count; }, boundMs);
+}
+
+// Mono sound of an output without a driver, pulled in pieces of random length as a driver's
+// periods would be.
+std::vector<float> pull(FluidSynthOutput &output, int frames, QRandomGenerator *random = nullptr)
+{
+    std::vector<float> left(static_cast<std::size_t>(frames)), right(left.size()), sound(left.size());
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, random ? int(random->bounded(1, 1500)) : 512);
+        output.render(left.data() + done, right.data() + done, n);
+        done += n;
+    }
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        sound[i] = 0.5F * (left[i] + right[i]);
+    return sound;
+}
+
+std::size_t firstSound(const std::vector<float> &x, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < x.size(); ++i)
+        if (std::fabs(x[i]) > 1e-4F)
+            return i;
+    return x.size();
+}
+
+double peakOf(const std::vector<float> &x, std::size_t from, std::size_t to)
+{
+    double peak = 0.0;
+    for (std::size_t i = from; i < std::min(to, x.size()); ++i)
+        peak = std::max(peak, double(std::fabs(x[i])));
+    return peak;
+}
+
+// Byte offset of the data of the last chunk called `id` (little-endian size before it).
+qsizetype chunkData(const QByteArray &file, const char *id, quint32 *size)
+{
+    const qsizetype at = file.lastIndexOf(QByteArray(id, 4));
+    if (at < 0)
+        return -1;
+    *size = qFromLittleEndian<quint32>(file.constData() + at + 4);
+    return at + 8;
+}
+
+// The process side of exitsSoonAfterTheCloseRequest, as the program does it: a staff view turns
+// sound on through the default output, and goes at the close request on standard input.
+int exitProbe(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    WriteNoty staff;
+    staff.MidiOpen();
+    std::puts("open");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+} // namespace
+
+class TestSoundOutput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void hangingServerLeavesTheCallerFree_data();
+    void hangingServerLeavesTheCallerFree();
+    void exitsSoonAfterTheCloseRequest_data();
+    void exitsSoonAfterTheCloseRequest();
+    void slowSoundfont_data();
+    void slowSoundfont();
+    void hundredFastToggles();
+    void soundfontThatCannotSoundIsPassedOver_data();
+    void soundfontThatCannotSoundIsPassedOver();
+
+    void secondNoteInTheSound_data();
+    void secondNoteInTheSound();
+    void soundOffFadesWithoutAStep();
+    void destroyingFadesTheDriversSound();
+
+private:
+    std::string m_soundfont;      // the first of the search: what the program plays
+    std::string m_smallSoundfont; // quick to load
+    QTemporaryDir m_dir;
+    int m_workersBefore = 0;
+};
+
+void TestSoundOutput::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qunsetenv("SLUCHOVKA_SOUNDFONT");
+    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
+    qunsetenv("PULSE_SERVER");
+    const auto list = soundfontSearchList();
+    if (list.empty())
+        QSKIP("no soundfont installed");
+    m_soundfont = list.front();
+    const auto small = std::find(list.begin(), list.end(), std::string("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+    m_smallSoundfont = small != list.end() ? *small : list.front();
+    m_workersBefore = FluidSynthOutput::liveWorkers();
+}
+
+void TestSoundOutput::hangingServerLeavesTheCallerFree_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("queue full") << int(FakeServer::FullQueue);
+    QTest::newRow("accepts, never answers") << int(FakeServer::NeverAnswers);
+}
+
+void TestSoundOutput::hangingServerLeavesTheCallerFree()
+{
+    QFETCH(int, kind);
+    FakeServer server(FakeServer::Kind(kind), m_dir.filePath(QStringLiteral("pulse-%1").arg(kind)));
+    ScopedEnv env("PULSE_SERVER", server.address());
+    Heartbeat heartbeat;
+    QElapsedTimer clock;
+    {
+        QVERIFY(audioOutputDeviceCount() >= 1);
+        FluidSynthOutput output({{m_smallSoundfont}, true});
+        QVERIFY(output.open());
+        // Long enough for the probe, the load and the driver's start to have begun.
+        spinUntil([&] { return kind == FakeServer::NeverAnswers ? server.hasCaller(0) : output.waitUntilSettled(0ms); }, 5000);
+        output.noteOn(60, NoteVelocity);
+        output.close();
+        QVERIFY(output.open());
+        spinUntil([] { return false; }, 100);
+        QVERIFY2(heartbeat.longestGapMs() < AllowedGapMs, qPrintable(QString::number(heartbeat.longestGapMs())));
+        clock.start();
+    }
+    const qint64 destroyMs = clock.elapsed();
+    QVERIFY2(destroyMs < 1000, qPrintable(QString::number(destroyMs)));
+    // A worker left in the driver's start goes once the server is gone.
+    server.shutDown();
+    QVERIFY(workersDownTo(m_workersBefore, 30000));
+}
+
+void TestSoundOutput::exitsSoonAfterTheCloseRequest_data() { hangingServerLeavesTheCallerFree_data(); }
+
+void TestSoundOutput::exitsSoonAfterTheCloseRequest()
+{
+    QFETCH(int, kind);
+    FakeServer server(FakeServer::Kind(kind), m_dir.filePath(QStringLiteral("pulse-exit-%1").arg(kind)));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SLUCHOVKA_EXIT_PROBE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("SLUCHOVKA_SOUNDFONT"), QString::fromStdString(m_smallSoundfont));
+    env.insert(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(server.address()));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(10000));
+    if (kind == FakeServer::NeverAnswers)
+        QVERIFY(server.hasCaller(10000)); // the driver waits on the server now
+    QElapsedTimer clock;
+    clock.start();
+    child.write("quit\n");
+    QVERIFY(child.waitForFinished(5000));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
+void TestSoundOutput::slowSoundfont_data()
+{
+    QTest::addColumn<int>("stallLimitMs");
+    QTest::addColumn<bool>("waitForTheNext");
+    // A read that never ends: the load is stopped by closing, promptly.
+    QTest::newRow("closed while reading") << 60000 << false;
+    // A read that stalls past its bound: the next soundfont of the list plays.
+    QTest::newRow("stalls past its bound") << 300 << true;
+}
+
+void TestSoundOutput::slowSoundfont()
+{
+    QFETCH(int, stallLimitMs);
+    QFETCH(bool, waitForTheNext);
+    const StalledSoundfont slow(m_dir.filePath(QStringLiteral("slow-%1.sf2").arg(stallLimitMs)));
+    QVERIFY(slow.ok());
+
+    Heartbeat heartbeat;
+    FluidSynthOutput::Options options {{slow.path(), m_smallSoundfont}, false};
+    options.readStallLimit = std::chrono::milliseconds(stallLimitMs);
+    QElapsedTimer clock;
+    {
+        FluidSynthOutput output(options);
+        QVERIFY(output.open());
+        if (waitForTheNext) {
+            QVERIFY(spinUntil([&] { return output.isReady(); }, 10000));
+            QCOMPARE(output.soundfontPath(), m_smallSoundfont);
+        } else {
+            spinUntil([] { return false; }, 200);
+            QVERIFY(!output.isReady());
+            output.close();
+            // Closing stops the read: the worker is free again at once.
+            QVERIFY(spinUntil([&] { return output.waitUntilSettled(0ms); }, 1000));
+        }
+        QVERIFY2(heartbeat.longestGapMs() < AllowedGapMs, qPrintable(QString::number(heartbeat.longestGapMs())));
+        clock.start();
+    }
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(workersDownTo(m_workersBefore, 1000));
+}
+
+void TestSoundOutput::hundredFastToggles()
+{
+    // The large soundfont where installed: its load is the one that grew memory by toggles.
+    FluidSynthOutput output({{m_soundfont}, false});
+    QVERIFY(output.open());
+    QVERIFY(output.waitUntilSettled());
+    QVERIFY(output.isReady());
+    output.close();
+    const long threadsBefore = statusValue("Threads");
+    const long rssBefore = statusValue("VmRSS");
+    Heartbeat heartbeat;
+    for (int round = 0; round < 100; ++round) {
+        QVERIFY(output.open());
+        output.noteOn(60, NoteVelocity);
+        output.close();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(output.open());
+    QVERIFY(output.waitUntilSettled());
+    QVERIFY(output.isReady());
+    QCOMPARE(statusValue("Threads"), threadsBefore);
+    // One soundfont stays loaded and is reused: nothing is loaded again.
+    const long grownKb = statusValue("VmRSS") - rssBefore;
+    QVERIFY2(grownKb < 8 * 1024, qPrintable(QString::number(grownKb)));
+    QVERIFY2(heartbeat.longestGapMs() < AllowedGapMs, qPrintable(QString::number(heartbeat.longestGapMs())));
+}
+
+void TestSoundOutput::soundfontThatCannotSoundIsPassedOver_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("samples all zero") << "zero samples";
+    QTest::newRow("sample headers out of range") << "headers out of range";
+}
+
+void TestSoundOutput::soundfontThatCannotSoundIsPassedOver()
+{
+    QFETCH(QString, damage);
+    QFile source(QString::fromStdString(m_smallSoundfont));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray font = source.readAll();
+    quint32 size = 0;
+    const qsizetype smpl = chunkData(font, "smpl", &size);
+    QVERIFY(smpl > 0);
+    if (damage == QLatin1String("zero samples")) {
+        std::fill(font.begin() + smpl, font.begin() + smpl + size, '\0');
+    } else {
+        quint32 headersSize = 0;
+        const qsizetype shdr = chunkData(font, "shdr", &headersSize);
+        QVERIFY(shdr > 0);
+        // Each header: a name of 20 bytes, then start, end, loop start and loop end in samples.
+        for (qsizetype h = shdr; h + 46 <= shdr + headersSize; h += 46)
+            for (int field = 0; field < 4; ++field)
+                qToLittleEndian<quint32>(0x7ffffff0U + quint32(field), font.data() + h + 20 + 4 * field);
+    }
+    const QString broken = m_dir.filePath(damage.replace(' ', '-') + QStringLiteral(".sf2"));
+    QFile out(broken);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(font);
+    out.close();
+
+    {
+        FluidSynthOutput alone({{broken.toStdString()}, false});
+        alone.open();
+        QVERIFY(alone.waitUntilSettled());
+        QVERIFY(!alone.isReady());
+    }
+    FluidSynthOutput output({{broken.toStdString(), m_smallSoundfont}, false});
+    output.open();
+    QVERIFY(output.waitUntilSettled());
+    QVERIFY(output.isReady());
+    QCOMPARE(output.soundfontPath(), m_smallSoundfont);
+}
+
+void TestSoundOutput::secondNoteInTheSound_data()
+{
+    QTest::addColumn<QString>("between"); // what happens 500 ms after the task is shown
+    QTest::addColumn<bool>("secondSounds");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("waiting note cancelled") << "cancel" << false;
+    QTest::newRow("sound off and on again") << "close-open" << false;
+}
+
+// Tasks shown at random moments against the synthesiser's blocks and the driver's periods: the
+// second note starts 999 ms after the first in the sound, within 1.5 ms. It is told from the
+// first, still ringing, by rendering the first alone alongside and taking it away.
+void TestSoundOutput::secondNoteInTheSound()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, secondSounds);
+    const double rate = FluidSynthOutput::SampleRate;
+    QRandomGenerator random(20261222);
+    for (int task = 0; task < 6; ++task) {
+        FluidSynthOutput both({{m_soundfont}, false});
+        FluidSynthOutput firstAlone({{m_soundfont}, false});
+        both.open();
+        firstAlone.open();
+        QVERIFY(both.waitUntilSettled() && firstAlone.waitUntilSettled());
+        QVERIFY(both.isReady() && firstAlone.isReady());
+        const int first = 48 + int(random.bounded(30));
+        const int second = first + int(random.bounded(-12, 13));
+
+        // The same pieces for both, so that they stay sample for sample alike.
+        const int before = int(random.bounded(0, 6000));
+        const quint32 seed = random.generate();
+        QRandomGenerator pieces1(seed), pieces2(seed);
+        auto sound = pull(both, before, &pieces1);
+        auto alone = pull(firstAlone, before, &pieces2);
+        both.noteOn(first, NoteVelocity);
+        both.noteOnAfter(second, NoteVelocity, 999ms);
+        firstAlone.noteOn(first, NoteVelocity);
+        const int half = int(0.5 * rate);
+        auto append = [](std::vector<float> &to, const std::vector<float> &part) { to.insert(to.end(), part.begin(), part.end()); };
+        append(sound, pull(both, half, &pieces1));
+        append(alone, pull(firstAlone, half, &pieces2));
+        if (between == QLatin1String("cancel")) {
+            both.cancelPending();
+        } else if (between == QLatin1String("close-open")) {
+            both.close();
+            both.open();
+            firstAlone.close();
+            firstAlone.open();
+            QVERIFY(both.waitUntilSettled() && firstAlone.waitUntilSettled());
+        }
+        append(sound, pull(both, int(0.7 * rate), &pieces1));
+        append(alone, pull(firstAlone, int(0.7 * rate), &pieces2));
+
+        std::vector<float> added(sound.size());
+        for (std::size_t i = 0; i < sound.size(); ++i)
+            added[i] = sound[i] - alone[i];
+        const std::size_t onsets[] = {firstSound(sound), firstSound(added)};
+        QVERIFY(onsets[0] >= std::size_t(before));
+        if (!secondSounds) {
+            QCOMPARE(onsets[1], added.size());
+            continue;
+        }
+        QVERIFY(onsets[1] < added.size());
+        const double spacingMs = 1000.0 * double(onsets[1] - onsets[0]) / rate;
+        QVERIFY2(std::abs(spacingMs - 999.0) <= 1.5, qPrintable(QString::number(spacingMs)));
+    }
+}
+
+void TestSoundOutput::soundOffFadesWithoutAStep()
+{
+    FluidSynthOutput output({{m_soundfont}, false});
+    output.open();
+    QVERIFY(output.waitUntilSettled());
+    output.noteOn(67, NoteVelocity);
+    const auto ringing = pull(output, 13230); // 300 ms
+    const double level = peakOf(ringing, ringing.size() - 441, ringing.size());
+    QVERIFY(level > 0.01);
+    output.close();
+    const auto after = pull(output, 4410);
+    const std::size_t fade = std::size_t(NoteEngine::FadeMs / 1000.0 * FluidSynthOutput::SampleRate);
+    // Down to nothing within the fade and a block...
+    QCOMPARE(peakOf(after, fade + NoteEngine::BlockFrames, after.size()), 0.0);
+    // ...gradually: each millisecond of the fade quieter than the one before it, the last one
+    // a small part of the note's level, and no jump from sample to sample larger than the
+    // note's own.
+    double largestStep = 0.0;
+    for (std::size_t i = ringing.size() - 441; i < ringing.size(); ++i)
+        largestStep = std::max(largestStep, double(std::fabs(ringing[i] - ringing[i - 1])));
+    double fadeStep = std::fabs(after[0] - ringing.back());
+    for (std::size_t i = 1; i < fade + NoteEngine::BlockFrames; ++i)
+        fadeStep = std::max(fadeStep, double(std::fabs(after[i] - after[i - 1])));
+    QVERIFY2(fadeStep <= largestStep, qPrintable(QStringLiteral("%1 %2").arg(fadeStep).arg(largestStep)));
+    const double lastMs = peakOf(after, fade - 44, fade);
+    QVERIFY2(lastMs < 0.15 * level, qPrintable(QStringLiteral("%1 of %2").arg(lastMs).arg(level)));
+
+    // Sound on again: a new note at full level, nothing of the old one.
+    output.open();
+    QVERIFY(output.waitUntilSettled());
+    QVERIFY(peakOf(pull(output, 4410), 0, 4410) < 1e-4);
+    output.noteOn(67, NoteVelocity);
+    const auto again = pull(output, 13230);
+    QVERIFY(peakOf(again, 0, again.size()) > 2.0 * level);
+}
+
+// At exit the driver's sound fades too: the file the file driver writes ends in a fade, not
+// in the middle of a note.
+void TestSoundOutput::destroyingFadesTheDriversSound()
+{
+    const QString file = m_dir.filePath(QStringLiteral("exit.wav"));
+    ScopedEnv driver("SLUCHOVKA_AUDIO_DRIVER", "file");
+    ScopedEnv audioFile("SLUCHOVKA_AUDIO_FILE", file.toLocal8Bit());
+    {
+        FluidSynthOutput output({{m_soundfont}, true});
+        output.open();
+        QVERIFY(output.waitUntilSettled());
+        QVERIFY(output.isReady());
+        QCOMPARE(output.driverName(), std::string("file"));
+        output.noteOn(67, NoteVelocity);
+        // A quarter of a second of the note in the file.
+        QVERIFY(spinUntil([&] { return QFileInfo(file).size() > 4 * 11025 + 4 * 4410; }, 5000));
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    QVERIFY(all.startsWith("RIFF") && all.mid(8, 4) == "WAVE");
+    const QByteArray bytes = all.mid(44);
+    QCOMPARE(bytes.size(), qsizetype(qFromLittleEndian<quint32>(all.constData() + 40))); // the header counts what follows
+    std::vector<float> sound(std::size_t(bytes.size() / 4));
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        sound[i] = qFromLittleEndian<qint16>(bytes.constData() + 4 * i) / 32768.0F;
+    std::size_t last = sound.size();
+    while (last > 0 && sound[last - 1] == 0.0F)
+        --last;
+    QVERIFY(last > 4410);
+    // Silence follows the sound, and the sound's last millisecond is far below the note.
+    QVERIFY(sound.size() - last > 44);
+    const double note = peakOf(sound, last - 4410, last - 441);
+    const double end = peakOf(sound, last - 44, last);
+    QVERIFY2(end < 0.15 * note, qPrintable(QStringLiteral("%1 of %2").arg(end).arg(note)));
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("SLUCHOVKA_EXIT_PROBE"))
+        return exitProbe(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSoundOutput test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_soundoutput.moc"
