@@ -1,6 +1,8 @@
 #include "sound/fluidsynthapi.h"
 #include "sound/fluidsynthoutput.h"
 
+#include "processtestsupport.h"
+
 #include <QtTest>
 
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <numbers>
 
 using namespace sluchovka;
+using sluchovka::testing::ScopedEnv;
 
 namespace {
 
@@ -182,20 +185,6 @@ private:
     }
     std::FILE *m_file;
     int m_saved = -1;
-};
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
 };
 
 bool machineHasAudioOutput()

@@ -3,6 +3,7 @@
 // end of notes in the rendered sound.
 #include "sound/fluidsynthoutput.h"
 #include "staff/WriteNoty.h"
+#include "processtestsupport.h"
 #include "soundfixtures.h"
 
 #include <QApplication>
@@ -31,20 +32,6 @@ using namespace sluchovka::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 // Longer than any frame the event loop would miss on a busy machine, far shorter than a stall.
 constexpr qint64 AllowedGapMs = 100;

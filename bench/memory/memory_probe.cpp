@@ -4,6 +4,7 @@
 //
 //   memory_probe                 runs every case in a child process and prints one line each
 //   memory_probe idle|sets|sound SOUNDFONT     runs one case and prints its peak
+#include "processtestsupport.h"
 #include "scriptedstudent.h"
 
 #include "sound/fluidsynthoutput.h"
@@ -22,17 +23,6 @@ using namespace sluchovka;
 using namespace sluchovka::bench;
 
 namespace {
-
-// A field of /proc/self/status in kB, such as VmHWM (the peak) or VmRSS (now).
-long statusKb(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
-}
 
 // Lets the window paint and its timers run for a while, as an idle program would.
 void runEventLoopFor(int ms)
@@ -77,7 +67,7 @@ int runCase(const QString &which, const QString &soundfont)
         std::fprintf(stderr, "unknown case %s\n", qPrintable(which));
         return 2;
     }
-    std::printf("peak_kb %ld rss_kb %ld %s\n", statusKb("VmHWM"), statusKb("VmRSS"), qPrintable(note));
+    std::printf("peak_kb %ld rss_kb %ld %s\n", testing::statusValue("VmHWM"), testing::statusValue("VmRSS"), qPrintable(note));
     return 0;
 }
 

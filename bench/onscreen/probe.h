@@ -26,18 +26,9 @@
 
 #include <unistd.h>
 
-namespace sluchovka::bench {
+#include "processtestsupport.h"
 
-// A field of /proc/self/status in kB: VmHWM (the peak resident size) or VmRSS (now).
-inline long statusKb(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
-}
+namespace sluchovka::bench {
 
 // A widget by its object name; one without takes its class and the caption it shows, or (for
 // a label, whose text changes from task to task) its place in the window.
@@ -172,7 +163,7 @@ private:
                     .arg(m_passes));
             m_passes = 0;
         } else if (line == QLatin1String("mem")) {
-            say(QStringLiteral("mem %1 %2").arg(statusKb("VmHWM")).arg(statusKb("VmRSS")));
+            say(QStringLiteral("mem %1 %2").arg(testing::statusValue("VmHWM")).arg(testing::statusValue("VmRSS")));
         } else if (line == QLatin1String("quit")) {
             QCoreApplication::quit();
         } else if (m_handler) {

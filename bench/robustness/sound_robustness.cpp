@@ -5,6 +5,7 @@
 //
 //   sound_robustness      prints one line per case; takes about ten seconds
 #include "sound/fluidsynthoutput.h"
+#include "processtestsupport.h"
 #include "soundfixtures.h"
 
 #include <QCoreApplication>

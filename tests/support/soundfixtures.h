@@ -130,15 +130,4 @@ private:
     int m_writer = -1;
 };
 
-// A field of /proc/self/status, such as Threads or VmRSS (in kB).
-inline long statusValue(const char *field)
-{
-    std::ifstream in("/proc/self/status");
-    const std::string prefix = std::string(field) + ":";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return -1;
-}
-
 } // namespace sluchovka::testing

@@ -1,0 +1,46 @@
+#pragma once
+
+// The process around a test or a benchmark: an environment variable set for a scope, and the
+// figures the kernel keeps of the process itself.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <fstream>
+#include <string>
+
+namespace sluchovka::testing {
+
+// Sets an environment variable for the life of the object, then restores it (or unsets it, if
+// it was not set).
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// A field of /proc/self/status: Threads, or a size in kB such as VmRSS (now) or VmHWM (the
+// peak). -1 when the field is not there.
+inline long statusValue(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+} // namespace sluchovka::testing
