@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libfluidsynth-dev libasound2-dev fluid-soundfont-gm timgm6mb-soundfont
+  libfluidsynth-dev libasound2-dev libsystemd-dev fluid-soundfont-gm timgm6mb-soundfont
+  dbus-daemon
   libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 fonts-noto-core
   appstream desktop-file-utils lintian

@@ -1,5 +1,7 @@
 #include "sound/audiosink.h"
 
+#include "sound/realtime.h"
+
 #include <pulse/simple.h>
 
 #include <dlfcn.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,20 +22,18 @@ namespace sluchovka {
 
 namespace {
 
-// While one lives, the calling thread runs at a low real-time priority where the system allows
-// it, and so do the threads it starts (they inherit it): our render thread and the client
-// library's own. Above every ordinary thread of a busy machine, below the sound server's own.
-// Without the right (an ordinary user without a real-time limit) nothing changes.
+// While one lives, the calling thread runs at a low real-time priority where the process has
+// the right to set one itself (a real-time limit, or root), and so do the threads it starts
+// (they inherit it): our render thread and the client library's own. Without the right nothing
+// changes here; the PulseAudio sink then asks RealtimeKit for its threads instead.
 class RealtimeScope {
 public:
-    static constexpr int Priority = 10;
-
     explicit RealtimeScope(bool wanted)
     {
         if (!wanted || ::pthread_getschedparam(::pthread_self(), &m_policy, &m_saved) != 0)
             return;
         sched_param p {};
-        p.sched_priority = Priority;
+        p.sched_priority = SoundThreadPriority;
         m_changed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &p) == 0;
     }
     ~RealtimeScope()
@@ -42,6 +43,8 @@ public:
     }
     RealtimeScope(const RealtimeScope &) = delete;
     RealtimeScope &operator=(const RealtimeScope &) = delete;
+
+    bool granted() const { return m_changed; }
 
 private:
     int m_policy = SCHED_OTHER;
@@ -55,6 +58,11 @@ private:
 // period, so the one number sets both how often we must wake and how much sound is queued. Here
 // the queue is long enough to ride out a busy machine, and we render in short chunks so that a
 // note-on waits little for its chunk.
+// The name libpulse gives the thread of its threaded main loop.
+constexpr const char *PulseThreadName = "threaded-ml";
+// How long the sink waits for RealtimeKit, over all its threads.
+constexpr std::chrono::milliseconds RtkitBound {250};
+
 struct PulseApi {
     decltype(&::pa_simple_new) simpleNew = nullptr;
     decltype(&::pa_simple_write) simpleWrite = nullptr;
@@ -89,7 +97,10 @@ public:
     PulseSink(const PulseApi &api, pa_simple *stream, NoteEngine &engine, int chunkFrames, std::atomic<double> *latencyMs)
         : AudioSink("pulseaudio"), m_api(api), m_stream(stream), m_latencyMs(latencyMs)
     {
-        m_thread = std::thread([this, &engine, chunkFrames] { run(engine, chunkFrames); });
+        m_thread = std::thread([this, &engine, chunkFrames] {
+            m_threadId.set_value(currentThreadId());
+            run(engine, chunkFrames);
+        });
     }
     ~PulseSink() override
     {
@@ -97,6 +108,9 @@ public:
         m_thread.join();
         m_api.simpleFree(m_stream);
     }
+
+    // The kernel's id of the render thread; it is the first thing the thread gives.
+    pid_t renderThreadId() { return m_threadIdValue.get(); }
 
 private:
     void run(NoteEngine &engine, int chunkFrames)
@@ -126,6 +140,8 @@ private:
     pa_simple *m_stream;
     std::atomic<double> *m_latencyMs;
     std::atomic<bool> m_running {true};
+    std::promise<pid_t> m_threadId;
+    std::shared_future<pid_t> m_threadIdValue {m_threadId.get_future().share()};
     std::thread m_thread;
 };
 
@@ -147,17 +163,37 @@ std::unique_ptr<AudioSink> startPulse(const SinkSettings &settings, NoteEngine &
     attr.fragsize = static_cast<std::uint32_t>(-1);
     int error = 0;
     RealtimeScope realtime(settings.realtime);
+    // Without the right to a real-time priority, RealtimeKit is asked for the client library's
+    // thread and ours. Its priorities are not inherited, so each thread is named after it starts.
+    const bool askRtkit = settings.realtime && !realtime.granted();
+    const std::vector<pid_t> before = askRtkit ? processThreadIds(PulseThreadName) : std::vector<pid_t>{};
     pa_simple *stream = api->simpleNew(settings.pulseServer.empty() ? nullptr : settings.pulseServer.c_str(),
                                        "Sluchovka", PA_STREAM_PLAYBACK, nullptr, "Intervaly", &spec, nullptr,
                                        &attr, &error);
     if (!stream)
         return nullptr;
+    std::unique_ptr<PulseSink> sink;
     try {
-        return std::make_unique<PulseSink>(*api, stream, engine, settings.chunkFrames, settings.latencyMs);
+        sink = std::make_unique<PulseSink>(*api, stream, engine, settings.chunkFrames, settings.latencyMs);
     } catch (const std::exception &) {
         api->simpleFree(stream);
         return nullptr;
     }
+    if (askRtkit) {
+        std::vector<pid_t> threads;
+        for (pid_t id : processThreadIds(PulseThreadName))
+            if (std::find(before.begin(), before.end(), id) == before.end())
+                threads.push_back(id);
+        threads.push_back(sink->renderThreadId());
+        // The sound already plays meanwhile; a bus that does not answer costs only the bound.
+        const auto deadline = std::chrono::steady_clock::now() + RtkitBound;
+        for (pid_t id : threads) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !requestRealtimeFromRtkit(id, SoundThreadPriority, left))
+                break;
+        }
+    }
+    return sink;
 }
 
 // ---- A WAV file, in real time --------------------------------------------------------------
@@ -289,7 +325,7 @@ std::unique_ptr<AudioSink> startFluid(const std::string &driver, const SinkSetti
     fs.fluid_settings_setnum(s, "synth.sample-rate", settings.sampleRate);
     fs.fluid_settings_setint(s, "audio.period-size", settings.chunkFrames);
     // The same low real-time priority as our own driver's thread, or none.
-    fs.fluid_settings_setint(s, "audio.realtime-prio", settings.realtime ? RealtimeScope::Priority : 0);
+    fs.fluid_settings_setint(s, "audio.realtime-prio", settings.realtime ? SoundThreadPriority : 0);
     // Whole periods of a chunk each, at least the buffer asked for.
     fs.fluid_settings_setint(s, "audio.periods",
                              std::max(2, (settings.bufferFrames + settings.chunkFrames - 1) / settings.chunkFrames));

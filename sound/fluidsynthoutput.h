@@ -94,7 +94,8 @@ public:
 
     // The sound queued at a PulseAudio (or PipeWire) server between our rendering and the sink:
     // 10 ms (441 frames), rendered in chunks of 128 frames (2.9 ms) by a thread at a low
-    // real-time priority where the system allows one. A note-on waits for the next chunk and
+    // real-time priority: set directly where the process may, otherwise granted by RealtimeKit
+    // (as on a desktop), otherwise none. A note-on waits for the next chunk and
     // then plays behind the queue: by the server's account it reaches the sink 8 ms after the
     // note-on in the median and 11-16 ms at most, with every core busy. Through ALSA,
     // FluidSynth's driver runs 4 periods of 128 frames: 11.6 ms. Drop-outs in a minute of notes
