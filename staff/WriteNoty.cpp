@@ -383,6 +383,10 @@ void WriteNoty::paintEvent(QPaintEvent *)
     for (const StaffImage &head : imgNota)
         draw(head);
 
+    // The idle staff prints nothing: asking for the ascent would load the bold face of the
+    // interval's name for the window's first frame, which shows no name.
+    if (m_printed.empty())
+        return;
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::ButtonText));
     const int ascent = painter.fontMetrics().ascent();

@@ -160,8 +160,10 @@ void TestHiDpi::windowIconIsSharp()
     QVERIFY(picture.width() >= 64 && picture.width() == picture.height());
 
     frmSluchovka w;
+    w.show();
+    // The icon comes just after the window's first frame.
+    QTRY_VERIFY(!w.windowIcon().isNull());
     const QIcon icon = w.windowIcon();
-    QVERIFY(!icon.isNull());
     // A 32-pixel title-bar icon needs 64 device pixels here, drawn from the picture without enlarging it.
     const QPixmap title = icon.pixmap(QSize(32, 32));
     QCOMPARE(title.devicePixelRatio(), 2.0);

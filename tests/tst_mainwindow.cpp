@@ -1,6 +1,10 @@
 // The main window's set lifecycle: Start with its carry-over, repeats, ending a set, the prompt.
 #include "drilltestsupport.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QWindow>
 #include <QtTest>
 
 using namespace sluchovka;
@@ -10,6 +14,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void opensIdle();
+    void iconComesAfterTheFirstFrame();
     void firstStartShowsTaskOne();
     void carryOverPutsPrenestIntoEvenSlots();
     void carryOverWrapsToOddSlotsAfterFifty();
@@ -47,6 +52,29 @@ void TestMainWindow::opensIdle()
     QCOMPARE(items[0]->text(), QStringLiteral("Klávesové zkratky"));
     QVERIFY(items[1]->isSeparator());
     QCOMPARE(items[2]->text(), QStringLiteral("O programu"));
+}
+
+void TestMainWindow::iconComesAfterTheFirstFrame()
+{
+    // As the program starts: no icon of the application's yet.
+    QApplication::setWindowIcon(QIcon());
+    auto w = makeWindow();
+    QVERIFY(w->windowIcon().isNull());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    // The application's, so that message boxes and the help card get it too, and the window's
+    // title bar shows it.
+    QTRY_VERIFY(!QApplication::windowIcon().isNull());
+    QTRY_VERIFY(!w->windowHandle()->icon().isNull());
+    const QImage picture(QStringLiteral(":/app/sluchovka.png"));
+    QCOMPARE(w->windowIcon().pixmap(picture.size()).toImage().convertToFormat(picture.format()), picture);
+    // Once: a window shown later finds it set.
+    const qint64 key = QApplication::windowIcon().cacheKey();
+    auto second = makeWindow();
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+    QTest::qWait(10);
+    QCOMPARE(QApplication::windowIcon().cacheKey(), key);
 }
 
 void TestMainWindow::firstStartShowsTaskOne()

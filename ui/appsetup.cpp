@@ -4,7 +4,6 @@
 #include "ui/uilook.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -33,7 +32,6 @@ void useQtCzechTexts()
 void setUpApplication()
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(SLUCHOVKA_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
     // The windows set this face themselves; the application's default carries it to what opens
     // as a window of its own (the menu's popup, message boxes), which inherits no parent's font,
     // and replaces the desktop's per-class faces for menus and boxes.

@@ -99,10 +99,6 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     waveOutGetNumDevs = [] { return audioOutputDeviceCount(); };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
-    // The program's icon, once: a window without one of its own shows the application's, which
-    // the program's set-up gives; reading the picture costs about a millisecond.
-    if (QGuiApplication::windowIcon().isNull())
-        setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
     setFont(sansFont(11));
     buildControls();
 
@@ -124,6 +120,23 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 frmSluchovka::~frmSluchovka()
 {
     tmrTimer.stop();
+}
+
+bool frmSluchovka::event(QEvent *event)
+{
+    // The program's icon comes just after the window's first frame: reading the picture (about a
+    // million instructions) can wait until the first frame is out, and the title bar takes the
+    // icon when it comes. It is the application's, so that message boxes and the help card show
+    // it too.
+    if (event->type() == QEvent::Paint && !m_iconAsked) {
+        m_iconAsked = true;
+        // Queued behind the paint pass that holds this event.
+        QTimer::singleShot(0, this, [] {
+            if (QGuiApplication::windowIcon().isNull())
+                QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
+        });
+    }
+    return QMainWindow::event(event);
 }
 
 void frmSluchovka::buildControls()

@@ -96,6 +96,7 @@ public:
     void mnuAbout_Click();
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
@@ -146,6 +147,7 @@ private:
     frmZpusob *m_zpusob = nullptr;
     QPointer<frmHelp> m_help;
     frmCoJe *m_about = nullptr;
+    bool m_iconAsked = false;
 };
 
 // The objectName of an answer button: "optInterval(3)", "optPosuvka(0)".
