@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdlib>
@@ -237,9 +238,31 @@ void WriteNoty::setBackColor(const QColor &vNewValue)
 void WriteNoty::PrintText(const QString &Text)
 {
     // Centred by the rounded widths; a text wider than the view starts left of its edge.
-    const int textWidth = fontMetrics().horizontalAdvance(Text);
+    const int textWidth = laidOut(Text).width;
     m_printed.push_back({Text, (width() - textWidth) / 2, 3});
     update();
+}
+
+const WriteNoty::LaidOutText &WriteNoty::laidOut(const QString &text)
+{
+    // A set prints a few dozen interval names over and over; a new font or a screen of another
+    // resolution lays them out again.
+    constexpr std::size_t kMostTexts = 64;
+    if (m_laidOutFont != font() || m_laidOutDpi != logicalDpiY() || m_laidOut.size() >= kMostTexts) {
+        m_laidOut.clear();
+        m_laidOutFont = font();
+        m_laidOutDpi = logicalDpiY();
+    }
+    for (const LaidOutText &kept : m_laidOut)
+        if (kept.text == text)
+            return kept;
+    auto layout = std::make_unique<QTextLayout>(text, QFont(font(), this));
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    m_laidOut.push_back({text, fontMetrics().horizontalAdvance(text), std::move(layout)});
+    return m_laidOut.back();
 }
 
 void WriteNoty::ClearText()
@@ -383,11 +406,17 @@ void WriteNoty::paintEvent(QPaintEvent *)
     for (const StaffImage &head : imgNota)
         draw(head);
 
+    if (m_printed.empty())
+        return;
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::ButtonText));
     const int ascent = painter.fontMetrics().ascent();
-    for (const PrintedLine &line : m_printed)
-        painter.drawText(QPoint(line.x, line.y + ascent), line.text);
+    for (const PrintedLine &line : m_printed) {
+        // The baseline where drawText() would put it: on the whole pixel of the rounded ascent.
+        const QTextLayout &layout = *laidOut(line.text).layout;
+        const qreal lineAscent = layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0;
+        layout.draw(&painter, QPointF(line.x, line.y + ascent - lineAscent));
+    }
 }
 
 } // namespace sluchovka

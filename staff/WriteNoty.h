@@ -5,6 +5,7 @@
 #include "staff/engraving.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QTextLayout;
 
 namespace sluchovka {
 
@@ -106,12 +109,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A printed text as the staff view's font lays it out: measured and shaped once for as long as
+    // the font stays, so that neither a verdict's print nor a repaint shapes it again.
+    struct LaidOutText {
+        QString text;
+        int width = 0; // as fontMetrics().horizontalAdvance() gives it
+        std::unique_ptr<QTextLayout> layout;
+    };
+    const LaidOutText &laidOut(const QString &text);
+
     void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
     void stopCount();
     void relayout();
     void refuse(const QString &text);
     QColor m_backColor;
     std::vector<PrintedLine> m_printed;
+    std::vector<LaidOutText> m_laidOut;
+    QFont m_laidOutFont; // the font m_laidOut was made with
+    int m_laidOutDpi = 0;
     std::unique_ptr<MidiOutput> m_output;
     std::unique_ptr<MidiOutput> m_nextOutput; // set while open, used from the next MidiOpen
 };
