@@ -50,6 +50,9 @@ public:
     void setBackColor(const QColor &vNewValue);
 
     void PrintText(const QString &Text);
+    // Lays a text out ahead of its PrintText, which then measures and shapes nothing; what is
+    // printed and drawn stays the same.
+    void prepareText(const QString &Text) { laidOut(Text); }
     void ClearText();
 
     void MidiOpen();

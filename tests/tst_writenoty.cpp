@@ -516,16 +516,24 @@ void TestWriteNoty::keptTextLayoutsDrawAsDrawText_data()
 {
     // What the view printed and laid out before the line under test, and how it changed since.
     QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("aheadOnly"); // before was only laid out ahead, never printed
     QTest::addColumn<int>("fontPixels"); // 0: the view's own font
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("text");
-    QTest::newRow("interval name") << QString() << 0 << 233 << QStringLiteral("čistá kvarta");
-    QTest::newRow("another text after it") << QStringLiteral("čistá kvarta") << 0 << 233
+    QTest::newRow("interval name") << QString() << false << 0 << 233 << QStringLiteral("čistá kvarta");
+    QTest::newRow("another text after it") << QStringLiteral("čistá kvarta") << false << 0 << 233
                                            << QStringLiteral("zvětšená sexta");
-    QTest::newRow("the same text again") << QStringLiteral("malá tercie") << 0 << 233 << QStringLiteral("malá tercie");
-    QTest::newRow("a new font") << QStringLiteral("velká septima") << 27 << 233 << QStringLiteral("velká septima");
-    QTest::newRow("a wider view") << QStringLiteral("malá sekunda") << 0 << 301 << QStringLiteral("malá sekunda");
-    QTest::newRow("wider than the view") << QString() << 0 << 233
+    QTest::newRow("the same text again") << QStringLiteral("malá tercie") << false << 0 << 233
+                                         << QStringLiteral("malá tercie");
+    QTest::newRow("laid out ahead") << QStringLiteral("velká tercie") << true << 0 << 233
+                                    << QStringLiteral("velká tercie");
+    QTest::newRow("laid out ahead, then a new font") << QStringLiteral("čistá kvinta") << true << 27 << 233
+                                                     << QStringLiteral("čistá kvinta");
+    QTest::newRow("a new font") << QStringLiteral("velká septima") << false << 27 << 233
+                                << QStringLiteral("velká septima");
+    QTest::newRow("a wider view") << QStringLiteral("malá sekunda") << false << 0 << 301
+                                  << QStringLiteral("malá sekunda");
+    QTest::newRow("wider than the view") << QString() << false << 0 << 233
                                          << QStringLiteral("příliš široký text, který se nevejde do okna");
 }
 
@@ -535,12 +543,15 @@ void TestWriteNoty::keptTextLayoutsDrawAsDrawText()
     // text drawn afresh with QPainter::drawText() on its baseline, and sit where the font it has
     // now centres it.
     QFETCH(QString, before);
+    QFETCH(bool, aheadOnly);
     QFETCH(int, fontPixels);
     QFETCH(int, width);
     QFETCH(QString, text);
     auto view = mainView();
     view->setBackColor(QColor(255, 255, 0));
-    if (!before.isNull()) {
+    if (aheadOnly) {
+        view->prepareText(before);
+    } else if (!before.isNull()) {
         view->PrintText(before);
         view->grab();
         view->ClearText();
