@@ -94,6 +94,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
                &imgLinka[2],   &imgLinka[3],  &imgLinka[4],   &imgLinka[5]};
 
     m_backColor = palette().color(QPalette::Button);
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
 
     // The interval's name is printed in a bold sans face with Czech letters, as tall as Arial at
     // 15.75 points on a 96 dpi screen.
@@ -232,6 +233,8 @@ void WriteNoty::setBackColor(const QColor &vNewValue)
     if (vNewValue == m_backColor)
         return;
     m_backColor = vNewValue;
+    // The paint covers the whole view in an opaque colour: nothing below it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
     update();
 }
 

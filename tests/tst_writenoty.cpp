@@ -629,6 +629,13 @@ void TestWriteNoty::backColor()
     const QImage shot = render(*view);
     QCOMPARE(shot.pixelColor(0, 0), yellow);
     QCOMPARE(shot.pixelColor(232, 160), yellow);
+
+    // Qt paints nothing below a view that says it covers itself: only an opaque colour may, or a
+    // partial repaint on screen would show what was there before through a translucent one.
+    view->setBackColor(QColor(255, 255, 0, 128));
+    QVERIFY(!view->testAttribute(Qt::WA_OpaquePaintEvent));
+    view->setBackColor(yellow);
+    QVERIFY(view->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 QTEST_MAIN(TestWriteNoty)

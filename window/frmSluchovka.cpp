@@ -69,6 +69,9 @@ QLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, c
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
     label->setGeometry(place.adjusted(1, 1, -1, -1));
+    // The number fills the box's inside with the window's colour, which is what shows there
+    // anyway: a new number then repaints the label alone, not the box and the window below it.
+    label->setAutoFillBackground(true);
     return label;
 }
 
