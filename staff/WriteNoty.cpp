@@ -94,7 +94,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
                &imgLinka[2],   &imgLinka[3],  &imgLinka[4],   &imgLinka[5]};
 
     m_backColor = palette().color(QPalette::Button);
-    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
+    updateOpaque();
 
     // The interval's name is printed in a bold sans face with Czech letters, as tall as Arial at
     // 15.75 points on a 96 dpi screen.
@@ -233,8 +233,7 @@ void WriteNoty::setBackColor(const QColor &vNewValue)
     if (vNewValue == m_backColor)
         return;
     m_backColor = vNewValue;
-    // The paint covers the whole view in an opaque colour: nothing below it needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
+    updateOpaque();
     update();
 }
 
@@ -384,6 +383,22 @@ void WriteNoty::relayout()
         imgKey[k].Top = OsnovaY + kClefs[k].dy;
     }
     update();
+}
+
+// The paint covers the whole view in its colour: while that is opaque, nothing below the view
+// needs painting first.
+void WriteNoty::updateOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
+}
+
+bool WriteNoty::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A style's polish may clear the attribute.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        updateOpaque();
+    return handled;
 }
 
 void WriteNoty::resizeEvent(QResizeEvent *event)

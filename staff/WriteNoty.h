@@ -108,6 +108,7 @@ public:
     static constexpr int StaffHeight = 41;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -124,6 +125,7 @@ private:
     void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
     void stopCount();
     void relayout();
+    void updateOpaque();
     void refuse(const QString &text);
     QColor m_backColor;
     std::vector<PrintedLine> m_printed;
