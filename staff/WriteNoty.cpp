@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,6 +94,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
                &imgLinka[2],   &imgLinka[3],  &imgLinka[4],   &imgLinka[5]};
 
     m_backColor = palette().color(QPalette::Button);
+    updateOpaque();
 
     // The interval's name is printed in a bold sans face with Czech letters, as tall as Arial at
     // 15.75 points on a 96 dpi screen.
@@ -231,15 +233,38 @@ void WriteNoty::setBackColor(const QColor &vNewValue)
     if (vNewValue == m_backColor)
         return;
     m_backColor = vNewValue;
+    updateOpaque();
     update();
 }
 
 void WriteNoty::PrintText(const QString &Text)
 {
     // Centred by the rounded widths; a text wider than the view starts left of its edge.
-    const int textWidth = fontMetrics().horizontalAdvance(Text);
+    const int textWidth = laidOut(Text).width;
     m_printed.push_back({Text, (width() - textWidth) / 2, 3});
     update();
+}
+
+const WriteNoty::LaidOutText &WriteNoty::laidOut(const QString &text)
+{
+    // A set prints a few dozen interval names over and over; a new font or a screen of another
+    // resolution lays them out again.
+    constexpr std::size_t kMostTexts = 64;
+    if (m_laidOutFont != font() || m_laidOutDpi != logicalDpiY() || m_laidOut.size() >= kMostTexts) {
+        m_laidOut.clear();
+        m_laidOutFont = font();
+        m_laidOutDpi = logicalDpiY();
+    }
+    for (const LaidOutText &kept : m_laidOut)
+        if (kept.text == text)
+            return kept;
+    auto layout = std::make_unique<QTextLayout>(text, QFont(font(), this));
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    m_laidOut.push_back({text, fontMetrics().horizontalAdvance(text), std::move(layout)});
+    return m_laidOut.back();
 }
 
 void WriteNoty::ClearText()
@@ -360,6 +385,22 @@ void WriteNoty::relayout()
     update();
 }
 
+// The paint covers the whole view in its colour: while that is opaque, nothing below the view
+// needs painting first.
+void WriteNoty::updateOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
+}
+
+bool WriteNoty::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A style's polish may clear the attribute.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        updateOpaque();
+    return handled;
+}
+
 void WriteNoty::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -390,8 +431,12 @@ void WriteNoty::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::ButtonText));
     const int ascent = painter.fontMetrics().ascent();
-    for (const PrintedLine &line : m_printed)
-        painter.drawText(QPoint(line.x, line.y + ascent), line.text);
+    for (const PrintedLine &line : m_printed) {
+        // The baseline where drawText() would put it: on the whole pixel of the rounded ascent.
+        const QTextLayout &layout = *laidOut(line.text).layout;
+        const qreal lineAscent = layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0;
+        layout.draw(&painter, QPointF(line.x, line.y + ascent - lineAscent));
+    }
 }
 
 } // namespace sluchovka

@@ -5,6 +5,7 @@
 #include "staff/engraving.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QTextLayout;
 
 namespace sluchovka {
 
@@ -47,6 +50,9 @@ public:
     void setBackColor(const QColor &vNewValue);
 
     void PrintText(const QString &Text);
+    // Lays a text out ahead of its PrintText, which then measures and shapes nothing; what is
+    // printed and drawn stays the same.
+    void prepareText(const QString &Text) { laidOut(Text); }
     void ClearText();
 
     void MidiOpen();
@@ -102,16 +108,30 @@ public:
     static constexpr int StaffHeight = 41;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A printed text as the staff view's font lays it out: measured and shaped once for as long as
+    // the font stays, so that neither a verdict's print nor a repaint shapes it again.
+    struct LaidOutText {
+        QString text;
+        int width = 0; // as fontMetrics().horizontalAdvance() gives it
+        std::unique_ptr<QTextLayout> layout;
+    };
+    const LaidOutText &laidOut(const QString &text);
+
     void soundSteps(const clsNota *Nota1, const clsNota *Nota2);
     void stopCount();
     void relayout();
+    void updateOpaque();
     void refuse(const QString &text);
     QColor m_backColor;
     std::vector<PrintedLine> m_printed;
+    std::vector<LaidOutText> m_laidOut;
+    QFont m_laidOutFont; // the font m_laidOut was made with
+    int m_laidOutDpi = 0;
     std::unique_ptr<MidiOutput> m_output;
     std::unique_ptr<MidiOutput> m_nextOutput; // set while open, used from the next MidiOpen
 };

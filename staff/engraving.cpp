@@ -8,11 +8,13 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPaintEngine>
 #include <QRawFont>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 // The font is compiled into the static library; nothing references it by symbol, so the linker
 // would drop its registration without this explicit call.
@@ -226,7 +228,77 @@ int anchorRow(StaffPicture picture)
     return glyph ? glyph->anchorRow : -1;
 }
 
+namespace {
+
+// A glyph's rasterised picture, kept per picture and ink. Filling an outline is most of a staff
+// view's paint (some 60 µs for a clef, two heads and their accidentals), and every verdict and
+// every new task repaints the staff with the same few glyphs.
+struct KeptGlyph {
+    StaffPicture picture;
+    QRgb ink;
+    QImage image; // the box with a pixel of margin all round, premultiplied, transparent outside the ink
+};
+constexpr int kKeptMargin = 1;
+// Inks are the staff's black and the few colours of the buttons' icons; past this the list starts
+// again rather than grow.
+constexpr std::size_t kMostKept = 32;
+
+const QImage &keptGlyph(StaffPicture picture, const QColor &ink)
+{
+    static std::vector<KeptGlyph> kept;
+    const QRgb rgba = ink.rgba();
+    for (const KeptGlyph &glyph : kept)
+        if (glyph.picture == picture && glyph.ink == rgba)
+            return glyph.image;
+    if (kept.size() >= kMostKept)
+        kept.clear();
+    const QSize box = pictureSize(picture);
+    QImage image(box + QSize(2 * kKeptMargin, 2 * kKeptMargin), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        paintPictureAfresh(painter, picture, QPoint(kKeptMargin, kKeptMargin), ink);
+    }
+    kept.push_back({picture, rgba, std::move(image)});
+    return kept.back().image;
+}
+
+bool isWhole(qreal value)
+{
+    return value == std::floor(value);
+}
+
+// The kept picture gives exactly the pixels of a fresh fill where the glyph would land on whole
+// device pixels of a 32-bit raster image, drawn over at full opacity: the fill blends its ink by
+// each pixel's coverage, and that blend over transparency is the kept pixel, which then blends the
+// same way.
+bool keptGlyphFits(const QPainter &painter)
+{
+    const QTransform &toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate || !isWhole(toDevice.dx()) || !isWhole(toDevice.dy()))
+        return false;
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    const auto format = static_cast<const QImage *>(engine->paintDevice())->format();
+    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
+}
+
+} // namespace
+
 void paintPicture(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink)
+{
+    if (glyphOf(picture) && keptGlyphFits(painter)) {
+        painter.drawImage(topLeft - QPoint(kKeptMargin, kKeptMargin), keptGlyph(picture, ink));
+        return;
+    }
+    paintPictureAfresh(painter, picture, topLeft, ink);
+}
+
+void paintPictureAfresh(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink)
 {
     switch (picture) {
     case StaffPicture::None: return;

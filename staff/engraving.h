@@ -25,6 +25,9 @@ QSize pictureSize(StaffPicture picture);
 // a flat's bowl, the treble clef's curl, ...) lies on the middle of its anchor row, and its ink
 // stays inside its box.
 void paintPicture(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink = Qt::black);
+// The same, always filling the outlines anew: paintPicture draws a kept copy of this where that
+// gives the same pixels.
+void paintPictureAfresh(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink = Qt::black);
 
 // The row of the picture's box whose middle its anchor lies on; -1 for the staff and the ledger.
 int anchorRow(StaffPicture picture);

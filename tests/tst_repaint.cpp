@@ -88,15 +88,19 @@ private slots:
 void TestRepaint::keptPicturesLookLikeQtsButton_data()
 {
     QTest::addColumn<QList<int>>("looks");
-    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready};
+    QTest::addColumn<bool>("onWindowBackground"); // a command button, whose pictures carry the background
+    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready} << false;
     QTest::newRow("a drill's round twice") << QList<int>{Ready, Marked, MarkedOff, Ready, Off, Ready, Marked,
-                                                          MarkedOff, Off, Ready};
-    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked};
+                                                          MarkedOff, Off, Ready} << false;
+    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked} << false;
+    QTest::newRow("on the window's background: ready, off, ready") << QList<int>{Ready, Off, Ready} << true;
+    QTest::newRow("on the window's background: checked, ready") << QList<int>{Checked, Ready} << true;
 }
 
 void TestRepaint::keptPicturesLookLikeQtsButton()
 {
     QFETCH(QList<int>, looks);
+    QFETCH(bool, onWindowBackground);
     QWidget host;
     host.setAutoFillBackground(true);
     QPushButton plain(QStringLiteral("Sekunda"), &host);
@@ -107,13 +111,14 @@ void TestRepaint::keptPicturesLookLikeQtsButton()
     kept.setGeometry(20, 70, 65, 25);
     plain.setFocusPolicy(Qt::NoFocus);
     kept.setFocusPolicy(Qt::NoFocus);
+    if (onWindowBackground)
+        kept.setOnWindowBackground();
     host.resize(110, 110);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     for (int look : looks) {
         giveLook(plain, static_cast<Look>(look));
         giveLook(kept, static_cast<Look>(look));
-        // Over the window's background, as the screen shows them.
         // Over the window's background, as the screen shows them.
         QCOMPARE(host.grab(kept.geometry()).toImage(), host.grab(plain.geometry()).toImage());
     }

@@ -234,6 +234,8 @@ private slots:
     void accidentalIcons_data();
     void accidentalIcons();
     void disabledButtonGreysItsIcon();
+    void keptGlyphsMatchFreshFills_data();
+    void keptGlyphsMatchFreshFills();
 };
 
 void TestStaffDrawing::pictureBoxes_data()
@@ -581,6 +583,60 @@ void TestStaffDrawing::disabledButtonGreysItsIcon()
         for (int x = 15; x < 34 && !found; ++x)
             found = image.pixel(x, y) == marked.rgb();
     QVERIFY(found);
+}
+
+void TestStaffDrawing::keptGlyphsMatchFreshFills_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QColor>("ink");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QRect>("clip");
+    // Black first and red after it, so that a kept picture of one ink is never drawn for another;
+    // a translucent ink, an odd place, a clip through the glyphs and both 32-bit formats.
+    QTest::newRow("black") << QImage::Format_RGB32 << QColor(Qt::black) << QPoint(0, 0) << QRect();
+    QTest::newRow("red") << QImage::Format_RGB32 << QColor(255, 0, 0) << QPoint(0, 0) << QRect();
+    QTest::newRow("black again, premultiplied") << QImage::Format_ARGB32_Premultiplied << QColor(Qt::black)
+                                                << QPoint(0, 0) << QRect();
+    QTest::newRow("translucent") << QImage::Format_ARGB32_Premultiplied << QColor(0, 0, 128, 100)
+                                 << QPoint(0, 0) << QRect();
+    QTest::newRow("odd place") << QImage::Format_RGB32 << QColor(Qt::black) << QPoint(97, 53) << QRect();
+    QTest::newRow("clipped") << QImage::Format_RGB32 << QColor(Qt::black) << QPoint(3, 1) << QRect(5, 4, 13, 9);
+}
+
+void TestStaffDrawing::keptGlyphsMatchFreshFills()
+{
+    // Every glyph drawn twice on the same busy background: once as the staff view draws it
+    // (from its kept picture) and once filled afresh; the pixels must agree, with the painter
+    // moved to the place as a widget's painter in a backing store is.
+    QFETCH(QImage::Format, format);
+    QFETCH(QColor, ink);
+    QFETCH(QPoint, at);
+    QFETCH(QRect, clip);
+    const QList<StaffPicture> glyphs{StaffPicture::Treble, StaffPicture::CClef, StaffPicture::Bass,
+                                     StaffPicture::Head, StaffPicture::Sharp, StaffPicture::DoubleSharp,
+                                     StaffPicture::Flat, StaffPicture::Natural};
+    for (StaffPicture picture : glyphs) {
+        const QSize box = pictureSize(picture);
+        QImage kept(box + QSize(160, 100), format);
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x)
+                kept.setPixelColor(x, y, QColor((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+        QImage fresh = kept;
+        for (auto [image, afresh] : {std::pair{&kept, false}, std::pair{&fresh, true}}) {
+            QPainter painter(image);
+            painter.translate(at);
+            if (!clip.isNull())
+                painter.setClipRect(clip);
+            for (int i = 0; i < 3; ++i) {
+                const QPoint topLeft(7 + i * (box.width() + 5), 11 + i * 13);
+                if (afresh)
+                    paintPictureAfresh(painter, picture, topLeft, ink);
+                else
+                    paintPicture(painter, picture, topLeft, ink);
+            }
+        }
+        QVERIFY2(kept == fresh, qPrintable(QStringLiteral("picture %1").arg(static_cast<int>(picture))));
+    }
 }
 
 QTEST_MAIN(TestStaffDrawing)

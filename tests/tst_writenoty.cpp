@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -172,6 +173,8 @@ private slots:
     void printTextPosition_data();
     void printTextPosition();
     void printedTextSurvivesRepaints();
+    void keptTextLayoutsDrawAsDrawText_data();
+    void keptTextLayoutsDrawAsDrawText();
     void backColor();
 };
 
@@ -509,6 +512,73 @@ void TestWriteNoty::printTextPosition()
     QVERIFY(view->printedLines().empty());
 }
 
+void TestWriteNoty::keptTextLayoutsDrawAsDrawText_data()
+{
+    // What the view printed and laid out before the line under test, and how it changed since.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("aheadOnly"); // before was only laid out ahead, never printed
+    QTest::addColumn<int>("fontPixels"); // 0: the view's own font
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("interval name") << QString() << false << 0 << 233 << QStringLiteral("čistá kvarta");
+    QTest::newRow("another text after it") << QStringLiteral("čistá kvarta") << false << 0 << 233
+                                           << QStringLiteral("zvětšená sexta");
+    QTest::newRow("the same text again") << QStringLiteral("malá tercie") << false << 0 << 233
+                                         << QStringLiteral("malá tercie");
+    QTest::newRow("laid out ahead") << QStringLiteral("velká tercie") << true << 0 << 233
+                                    << QStringLiteral("velká tercie");
+    QTest::newRow("laid out ahead, then a new font") << QStringLiteral("čistá kvinta") << true << 27 << 233
+                                                     << QStringLiteral("čistá kvinta");
+    QTest::newRow("a new font") << QStringLiteral("velká septima") << false << 27 << 233
+                                << QStringLiteral("velká septima");
+    QTest::newRow("a wider view") << QStringLiteral("malá sekunda") << false << 0 << 301
+                                  << QStringLiteral("malá sekunda");
+    QTest::newRow("wider than the view") << QString() << false << 0 << 233
+                                         << QStringLiteral("příliš široký text, který se nevejde do okna");
+}
+
+void TestWriteNoty::keptTextLayoutsDrawAsDrawText()
+{
+    // A printed line is drawn from the layout the view keeps for it; it must look exactly as the
+    // text drawn afresh with QPainter::drawText() on its baseline, and sit where the font it has
+    // now centres it.
+    QFETCH(QString, before);
+    QFETCH(bool, aheadOnly);
+    QFETCH(int, fontPixels);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    auto view = mainView();
+    view->setBackColor(QColor(255, 255, 0));
+    if (aheadOnly) {
+        view->prepareText(before);
+    } else if (!before.isNull()) {
+        view->PrintText(before);
+        view->grab();
+        view->ClearText();
+    }
+    if (fontPixels) {
+        QFont font = view->font();
+        font.setPixelSize(fontPixels);
+        view->setFont(font);
+    }
+    view->resize(width, 161);
+    view->PrintText(text);
+    const QImage kept = view->grab().toImage();
+    const WriteNoty::PrintedLine line = view->printedLines().front();
+    QCOMPARE(line.x, (width - view->fontMetrics().horizontalAdvance(text)) / 2);
+
+    view->ClearText();
+    QImage fresh = view->grab().toImage();
+    {
+        QPainter painter(&fresh);
+        painter.setFont(view->font());
+        painter.setPen(view->palette().color(QPalette::ButtonText));
+        painter.drawText(QPoint(line.x, line.y + painter.fontMetrics().ascent()), text);
+    }
+    QVERIFY(kept != view->grab().toImage()); // the line has ink
+    QCOMPARE(kept, fresh);
+}
+
 void TestWriteNoty::printedTextSurvivesRepaints()
 {
     auto view = mainView();
@@ -559,6 +629,13 @@ void TestWriteNoty::backColor()
     const QImage shot = render(*view);
     QCOMPARE(shot.pixelColor(0, 0), yellow);
     QCOMPARE(shot.pixelColor(232, 160), yellow);
+
+    // Qt paints nothing below a view that says it covers itself: only an opaque colour may, or a
+    // partial repaint on screen would show what was there before through a translucent one.
+    view->setBackColor(QColor(255, 255, 0, 128));
+    QVERIFY(!view->testAttribute(Qt::WA_OpaquePaintEvent));
+    view->setBackColor(yellow);
+    QVERIFY(view->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 QTEST_MAIN(TestWriteNoty)

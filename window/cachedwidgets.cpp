@@ -1,5 +1,6 @@
 #include "window/cachedwidgets.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -24,7 +25,23 @@ void CachedButton::paintEvent(QPaintEvent *)
     look.iconSize = option.iconSize;
     m_looks.paint(*this, std::move(look), [this, &option](QPainter &p) {
         style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
-    });
+    }, m_opaque);
+}
+
+void CachedButton::setOnWindowBackground()
+{
+    m_opaque = true;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CachedButton::event(QEvent *event)
+{
+    const bool handled = QPushButton::event(event);
+    // The style's polish clears the attribute from push buttons; the pictures still cover the
+    // whole button.
+    if (m_opaque && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange))
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 CachedFrame::CachedFrame(const QString &title, QWidget *parent) : QGroupBox(title, parent)

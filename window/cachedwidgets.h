@@ -16,11 +16,17 @@ class CachedButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
+    // For a button that stands on the window's own background (the command buttons): its
+    // pictures carry that background, so that nothing beneath it repaints when it changes.
+    void setOnWindowBackground();
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     LookCache m_looks;
+    bool m_opaque = false;
 };
 
 // A frame of answer buttons, drawn likewise: every button that changes repaints the frame's

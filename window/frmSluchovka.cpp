@@ -69,6 +69,9 @@ QLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, c
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
     label->setGeometry(place.adjusted(1, 1, -1, -1));
+    // The number fills the box's inside with the window's colour, which is what shows there
+    // anyway: a new number then repaints the label alone, not the box and the window below it.
+    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -76,6 +79,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 {
     auto *button = named(new CachedButton(text, parent), name);
     button->setGeometry(place);
+    button->setOnWindowBackground();
     return button;
 }
 
@@ -193,6 +197,9 @@ void frmSluchovka::buildControls()
     // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
     // a label the first frame does not show.
     lblHodnoceni->hide();
+    // On the window's background, clear of the staff and the task number below and beside it:
+    // filled with that colour, the verdict shows it without painting the window beneath.
+    lblHodnoceni->setAutoFillBackground(true);
     lblZadani = makeLabel(central, "lblZadani", QString(), 168, 274);
     lblZadani->setFont(sansFont(13, true));
     lblSipka = makeLabel(central, "lblSipka", QString(), 212, 274);

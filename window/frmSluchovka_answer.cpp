@@ -11,8 +11,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
 
 namespace sluchovka {
+
+namespace {
+constexpr std::chrono::milliseconds kPrepareVerdictText{20};
+} // namespace
 
 void frmSluchovka::ShowTask()
 {
@@ -53,6 +60,11 @@ void frmSluchovka::ShowTask()
         lblZadani->update();
     }
     ResetAnswerButtons();
+    // The verdict prints the interval's name; laid out while the student listens, the verdict's
+    // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
+    // still precede.
+    QTimer::singleShot(kPrepareVerdictText, WriteNoty1,
+                       [view = WriteNoty1, text = m_drill.Reseni.Popis] { view->prepareText(text); });
 }
 
 // ---- The answer buttons -----------------------------------------------------------------------
