@@ -99,9 +99,9 @@ public:
     // then plays behind the queue: by the server's account it reaches the sink 8 ms after the
     // note-on in the median and 11-16 ms at most, with every core busy. Through ALSA,
     // FluidSynth's driver runs 4 periods of 128 frames: 11.6 ms. Drop-outs in a minute of notes
-    // with every core busy: 4-16 (at ordinary priority 11-88; FluidSynth's own driver with a
-    // 512-frame period 24-267 in the same runs, with 128-frame periods over a thousand); a
-    // 20 ms queue had 0-3 but puts notes up to 22 ms late. See bench/README.md.
+    // with every core busy: 0-16 (at ordinary priority 4-178; FluidSynth's own driver with a
+    // 512-frame period 3-267 in the same runs, with 128-frame periods over a thousand); a
+    // 20 ms queue had 0-3 but puts notes up to 23 ms late. See bench/README.md.
     static constexpr double SampleRate = 44100.0;
     static constexpr int DefaultBufferFrames = 441;
     static constexpr int ChunkFrames = 128;
