@@ -186,6 +186,18 @@ void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
         step("wrong verdict", [&] { w->selectAnswer(first, (rightFirst() + 1) % groupSize(first)); });
         step("next task after a wrong verdict", nextTask);
     }
+    // Through to the last task of the set, then its verdict and the end of the set.
+    MsgBoxRecorder boxes;
+    while (w->drill().Aktualni < 100) {
+        w->selectAnswer(first, rightFirst());
+        w->selectAnswer(second, rightSecond());
+        nextTask();
+    }
+    QCoreApplication::processEvents();
+    step("first press on the last task", [&] { w->selectAnswer(first, rightFirst()); });
+    step("verdict on the last task", [&] { w->selectAnswer(second, rightSecond()); });
+    step("end of the set", nextTask);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tato sada příkladů byla ukončena.")});
 }
 
 QTEST_MAIN(TestRepaint)

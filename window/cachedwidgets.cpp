@@ -1,5 +1,6 @@
 #include "window/cachedwidgets.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -63,6 +64,24 @@ void CachedFrame::paintEvent(QPaintEvent *)
     m_looks.paint(*this, std::move(look), [this, &option](QPainter &p) {
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &p, this);
     }, true);
+}
+
+void CachedFrame::changeEvent(QEvent *event)
+{
+    if (event->type() != QEvent::EnabledChange) {
+        QGroupBox::changeEvent(event);
+        return;
+    }
+    // Turned on or off, the frame's border and title change, around its buttons; the buttons
+    // repaint on their own where their look changes with it, and a button already off on its own
+    // keeps its look. QWidget would repaint the whole frame and every button in it.
+    update(QRegion(rect()).subtracted(childrenRect()));
+#if QT_CONFIG(accessibility)
+    QAccessible::State state;
+    state.disabled = true;
+    QAccessibleStateChangeEvent change(this, state);
+    QAccessible::updateAccessibility(&change);
+#endif
 }
 
 void CachedFrame::showEvent(QShowEvent *event)

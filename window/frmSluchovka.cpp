@@ -350,8 +350,10 @@ void frmSluchovka::EndSet(bool announce)
 {
     m_drill.endSet();
     StopClock();
-    ResetAnswerButtons();
+    // The frames go off first: the buttons, off since the verdict, then keep their look, and
+    // only the marked ones repaint.
     SetRunning(false);
+    ResetAnswerButtons();
     cmdZastav->setEnabled(false);
     // A set ended while held would otherwise leave "Pokračovat" behind, and the first press in
     // the next set would go on instead of holding.

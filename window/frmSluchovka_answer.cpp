@@ -100,9 +100,11 @@ bool frmSluchovka::ResetButton(QPushButton *button, bool enabled)
         button->setPalette(QPalette());
         changed = true;
     }
-    if (button->isEnabled() != enabled) {
+    // The button's own state; inside a disabled frame it changes nothing on screen.
+    if (button->isEnabledTo(button->parentWidget()) != enabled) {
+        const bool wasEnabled = button->isEnabled();
         button->setEnabled(enabled);
-        changed = true;
+        changed = changed || button->isEnabled() != wasEnabled;
     }
     return changed;
 }
