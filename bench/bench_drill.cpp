@@ -86,7 +86,7 @@ void BM_Repaint(benchmark::State &state)
     QCoreApplication::processEvents();
     w->cmdStart_Click();
     QCoreApplication::processEvents();
-    QWidget *target = state.range(1) ? static_cast<QWidget *>((&w->staffView())) : w.get();
+    QWidget *target = state.range(1) ? static_cast<QWidget *>(&w->staffView()) : w.get();
     for (auto _ : state)
         target->repaint();
 }

@@ -4,6 +4,8 @@
 #include "staff/WriteNoty.h"
 #include "sound/fluidsynthoutput.h"
 
+#include "processtestsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,8 +56,8 @@ void openOutput(benchmark::State &state, const std::string &soundfont, Span span
 // not open yet when it runs: opening it is the worker's business, never the caller's.
 void BM_FirstSoundOnForcedDriver(benchmark::State &state)
 {
-    qputenv("SLUCHOVKA_AUDIO_DRIVER", "file");
-    qputenv("SLUCHOVKA_AUDIO_FILE", "/dev/null");
+    const testing::ScopedEnv driver("SLUCHOVKA_AUDIO_DRIVER", "file");
+    const testing::ScopedEnv file("SLUCHOVKA_AUDIO_FILE", "/dev/null");
     for (auto _ : state) {
         WriteNoty staff;
         const auto start = Clock::now();
@@ -64,8 +66,6 @@ void BM_FirstSoundOnForcedDriver(benchmark::State &state)
         state.SetIterationTime(seconds(start, Clock::now()));
         staff.MidiClose();
     }
-    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
-    qunsetenv("SLUCHOVKA_AUDIO_FILE");
 }
 
 // What the student waits for when the method dialog closes with sound ticked: MidiOpen on the
@@ -81,7 +81,6 @@ void BM_MidiOpenBlocks(benchmark::State &state)
         staff.MidiClose();
     }
 }
-
 
 void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont)
 {
@@ -114,7 +113,6 @@ void BM_AudioBufferLatency(benchmark::State &state)
     state.counters["worst_note_start_ms"] =
         FluidSynthOutput::bufferLatencyMs() + 1000.0 * FluidSynthOutput::ChunkFrames / FluidSynthOutput::SampleRate;
 }
-
 
 // Passes everything to the real output and notes when the first note-on of a call has been
 // handed to it.

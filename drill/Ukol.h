@@ -1,9 +1,7 @@
 #pragma once
 
-#include "drill/choices.h"
 #include "music/clsNota.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/Ukol.h"
+#include "drill/choices.h"
 #include "drill/random.h"
 
 namespace sluchovka {

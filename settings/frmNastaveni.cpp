@@ -51,15 +51,6 @@ constexpr BoxRow smerRows[3] = {
 
 constexpr int rowHeight = 17;
 
-QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top,
-                     int w, int h)
-{
-    auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(left, top, w, h);
-    return frame;
-}
-
 // A box reaches to the next column of its frame, or to the frame's edge less a small margin.
 template <typename Button, std::size_t N>
 void makeRows(std::array<Button *, N> &buttons, const BoxRow (&rows)[N], QGroupBox *frame,

@@ -59,15 +59,6 @@ QRadioButton *makeOption(QWidget *parent, const char *name, int index, const cha
     return option;
 }
 
-QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top,
-                     int w, int h)
-{
-    auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setGeometry(left, top, w, h);
-    return frame;
-}
-
 } // namespace
 
 std::optional<double> parseLimitNumber(const QString &text)

@@ -3,6 +3,7 @@
 #include "ui/uilook.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRect>
 #include <QSize>
@@ -12,6 +13,15 @@ namespace sluchovka {
 QString indexedName(const char *name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top,
+                     int w, int h)
+{
+    auto *frame = new QGroupBox(QString::fromUtf8(title), parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(left, top, w, h);
+    return frame;
 }
 
 SettingsDialog::SettingsDialog(const QString &title, QSize clientSize, QWidget *parent)

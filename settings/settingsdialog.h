@@ -3,11 +3,18 @@
 #include <QDialog>
 #include <QString>
 
+class QGroupBox;
 class QPushButton;
 class QRect;
 class QSize;
 
 namespace sluchovka {
+
+// "name(index)", the objectName of an indexed control.
+QString indexedName(const char *name, int index);
+
+// A frame of a dialog's controls, with its design name, caption (UTF-8) and place.
+QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top, int w, int h);
 
 // What the method and the range dialog do alike. Their controls are the settings: whenever a
 // dialog is hidden they hold the last confirmed choice, which the dialog also keeps as a snapshot.
@@ -18,9 +25,6 @@ namespace sluchovka {
 // a value. Every control's objectName is its design name, an indexed control's with the index in
 // brackets as the design writes it: "chkOmezeni(3)", "optZpusob(0)", "txtLimit(1)", "cmdOK",
 // "Frame1". A test that must reach a control finds it by that name.
-// "name(index)", the objectName of an indexed control.
-QString indexedName(const char *name, int index);
-
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:

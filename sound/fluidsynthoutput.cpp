@@ -544,7 +544,7 @@ void FluidSynthOutput::Shared::stopPlaying()
 
 FluidSynthOutput::FluidSynthOutput() : FluidSynthOutput(Options{}) {}
 FluidSynthOutput::FluidSynthOutput(Options options)
-    : m_options(std::move(options)), m_shared(std::make_shared<Shared>(m_options)) {}
+    : m_shared(std::make_shared<Shared>(std::move(options))) {}
 
 FluidSynthOutput::~FluidSynthOutput()
 {
@@ -656,7 +656,7 @@ double FluidSynthOutput::driverLatencyMs() const { return isReady() ? m_shared->
 
 void FluidSynthOutput::render(float *left, float *right, int frames)
 {
-    if (m_options.startDriver) {
+    if (m_shared->options.startDriver) {
         std::fill(left, left + frames, 0.0F);
         std::fill(right, right + frames, 0.0F);
         return;

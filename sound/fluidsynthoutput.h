@@ -142,7 +142,6 @@ public:
 
 private:
     struct Shared;
-    Options m_options;
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker; // started at the first open
 };

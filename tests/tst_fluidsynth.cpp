@@ -2,6 +2,7 @@
 #include "sound/fluidsynthoutput.h"
 
 #include "processtestsupport.h"
+#include "soundfixtures.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@
 
 using namespace sluchovka;
 using sluchovka::testing::ScopedEnv;
+using sluchovka::testing::firstSound;
+using sluchovka::testing::peakOf;
 
 namespace {
 
@@ -28,23 +31,6 @@ std::vector<float> mono(const std::vector<float> &stereo)
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = 0.5F * (stereo[2 * i] + stereo[2 * i + 1]);
     return out;
-}
-
-double peakOf(const std::vector<float> &samples, std::size_t from = 0, std::size_t to = SIZE_MAX)
-{
-    double peak = 0.0;
-    for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
-        peak = std::max(peak, double(std::fabs(samples[i])));
-    return peak;
-}
-
-// The first sample from `from` on that is clearly not silence (above -80 dBFS).
-std::size_t firstSound(const std::vector<float> &x, std::size_t from = 0)
-{
-    for (std::size_t i = from; i < x.size(); ++i)
-        if (std::fabs(x[i]) > 1e-4F)
-            return i;
-    return x.size();
 }
 
 void fft(std::vector<std::complex<double>> &a)

@@ -17,6 +17,7 @@ using namespace sluchovka;
 namespace {
 
 using testing::closeAsUser;
+using testing::button;
 using testing::child;
 
 // What the student has chosen, one bit per box (bit i = index i).
@@ -45,11 +46,6 @@ QCheckBox *box(const frmNastaveni &dlg, BoxGroup group, int i)
 QRadioButton *optSmer(const frmNastaveni &dlg, int s)
 {
     return child<QRadioButton>(dlg, "optSmer", s);
-}
-
-QPushButton *button(const frmNastaveni &dlg, const char *name)
-{
-    return child<QPushButton>(dlg, QLatin1String(name));
 }
 
 int maskOf(const frmNastaveni &dlg, BoxGroup group)

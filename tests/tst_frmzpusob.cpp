@@ -20,6 +20,7 @@ using namespace sluchovka;
 namespace {
 
 using testing::closeAsUser;
+using testing::button;
 using testing::child;
 
 QRadioButton *optCas(const frmZpusob &dlg, int i) { return child<QRadioButton>(dlg, "optCas", i); }
@@ -29,10 +30,6 @@ QLineEdit *txtLimit(const frmZpusob &dlg, int i) { return child<QLineEdit>(dlg, 
 QLabel *lblSekundy(const frmZpusob &dlg, int i) { return child<QLabel>(dlg, "lblSekundy", i); }
 QCheckBox *chkZvuk(const frmZpusob &dlg) { return child<QCheckBox>(dlg, QStringLiteral("chkZvuk")); }
 QGroupBox *fraZkratka(const frmZpusob &dlg) { return child<QGroupBox>(dlg, QStringLiteral("fraZkratka")); }
-QPushButton *button(const frmZpusob &dlg, const char *name)
-{
-    return child<QPushButton>(dlg, QLatin1String(name));
-}
 
 // The seconds of box i as the dialog hands them on.
 int limitOf(const MethodChoice &c, int i)

@@ -14,6 +14,7 @@
 // memory after every 100,000 steps and compares its last block with its first, so that it shows
 // whether anything piles up.
 #include "drilltestsupport.h"
+#include "processtestsupport.h"
 
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
@@ -32,12 +33,9 @@
 #include <QtTest>
 
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <random>
-
-#include <unistd.h>
 
 using namespace sluchovka;
 using namespace sluchovka::testing;
@@ -375,16 +373,7 @@ const QStringList kLimitTexts = {
 };
 
 // The resident memory of this process, in megabytes.
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+double residentMegabytes() { return double(statusValue("VmRSS")) / 1024.0; }
 
 class RandomDrill {
 public:

@@ -10,21 +10,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 using namespace sluchovka;
@@ -65,22 +55,6 @@ std::vector<float> pull(FluidSynthOutput &output, int frames, QRandomGenerator *
     for (std::size_t i = 0; i < sound.size(); ++i)
         sound[i] = 0.5F * (left[i] + right[i]);
     return sound;
-}
-
-std::size_t firstSound(const std::vector<float> &x, std::size_t from = 0)
-{
-    for (std::size_t i = from; i < x.size(); ++i)
-        if (std::fabs(x[i]) > 1e-4F)
-            return i;
-    return x.size();
-}
-
-double peakOf(const std::vector<float> &x, std::size_t from, std::size_t to)
-{
-    double peak = 0.0;
-    for (std::size_t i = from; i < std::min(to, x.size()); ++i)
-        peak = std::max(peak, double(std::fabs(x[i])));
-    return peak;
 }
 
 // Byte offset of the data of the last chunk called `id` (little-endian size before it).

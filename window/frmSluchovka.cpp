@@ -89,7 +89,7 @@ constexpr std::array<const char *, 4> kArrayNames{"optInterval", "optVelikost", 
 
 QString answerButtonName(AnswerGroup group, int index)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(kArrayNames[static_cast<std::size_t>(group)])).arg(index);
+    return indexedName(kArrayNames[static_cast<std::size_t>(group)], index);
 }
 
 frmSluchovka::frmSluchovka(QWidget *parent)
@@ -191,7 +191,7 @@ void frmSluchovka::buildControls()
     lblHodnoceni->setFont(sansFont(16, true));
     {
         QPalette pal = lblHodnoceni->palette();
-        pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        pal.setColor(QPalette::WindowText, kRed);
         lblHodnoceni->setPalette(pal);
     }
     // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
@@ -403,11 +403,10 @@ void frmSluchovka::cmdEndSession_Click()
     EndSet(false);
 }
 
+// The model's clock starts with its set; this shows it and starts the tick.
 void frmSluchovka::StartClock()
 {
-    m_drill.startClock();
     lblCasCount->setText(clockText(m_drill.Sekundy));
-    tmrTimer.setInterval(1000);
     tmrTimer.start();
 }
 

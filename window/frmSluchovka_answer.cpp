@@ -3,7 +3,6 @@
 #include "window/marks.h"
 
 #include "drill/answerkey.h"
-#include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 #include "window/PictureBox.h"
@@ -23,16 +22,15 @@ constexpr std::chrono::milliseconds kPrepareVerdictText{20};
 
 void frmSluchovka::ShowTask()
 {
-    const Ukol *current = m_drill.currentTask();
-    if (!current || !current->Nota1 || !current->Nota2)
-        return;
     const std::optional<int> answerTime =
         picTiming->isHidden() ? std::nullopt : std::optional<int>(Zpusob().choice().limitSeconds);
+    // False for a slot without both notes, or notes no button can name.
     if (!m_drill.showTask(answerTime))
         return;
-    clsNota &n1 = *current->Nota1;
-    clsNota &n2 = *current->Nota2;
-    const auto clef = static_cast<std::int16_t>(current->Klic);
+    const Ukol &current = *m_drill.currentTask();
+    clsNota &n1 = *current.Nota1;
+    clsNota &n2 = *current.Nota2;
+    const auto clef = static_cast<std::int16_t>(current.Klic);
 
     if (recognising()) {
         n1.setHide(false);
@@ -243,9 +241,6 @@ void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
         WriteNoty1->PrintText(m_drill.Reseni.Popis);
         revealSecondNote(task);
     } else {
-        QPalette pal = lblHodnoceni->palette();
-        pal.setColor(QPalette::WindowText, kRed);
-        lblHodnoceni->setPalette(pal);
         lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
         lblHodnoceni->adjustSize();
         lblHodnoceni->show();

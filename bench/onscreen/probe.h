@@ -19,10 +19,8 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <string>
 
 #include <unistd.h>
 

@@ -46,15 +46,14 @@ void spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Milliseconds from the close request to the end of a child process.
-double exitMs(const QString &soundfont, const QByteArray &pulseServer, const FakeServer *waitFor)
+// Milliseconds from the close request to the end of a child process, which inherits this one's
+// environment (PULSE_SERVER included).
+double exitMs(const QString &soundfont, const FakeServer *waitFor)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SOUND_ROBUSTNESS_CHILD"), QStringLiteral("1"));
     env.insert(QStringLiteral("SOUND_ROBUSTNESS_SOUNDFONT"), soundfont);
-    if (!pulseServer.isEmpty())
-        env.insert(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(pulseServer));
     process.setProcessEnvironment(env);
     process.start(QCoreApplication::applicationFilePath(), {});
     if (!process.waitForReadyRead(10000))
@@ -117,15 +116,14 @@ int main(int argc, char **argv)
         Heartbeat heartbeat(5);
         spin(1000);
         std::printf("sound_robustness nothing longest_gap_ms %lld exit_ms %.1f\n", heartbeat.longestGapMs(),
-                    exitMs(QString(), QByteArray(), nullptr));
+                    exitMs(QString(), nullptr));
     }
     for (const auto kind : {FakeServer::FullQueue, FakeServer::NeverAnswers}) {
         const char *name = kind == FakeServer::FullQueue ? "server_queue_full" : "server_never_answers";
         FakeServer server(kind, dir.filePath(QString::fromLatin1(name)));
         qputenv("PULSE_SERVER", server.address());
         const Figures f = soundOn({{small}, true});
-        const double exit = exitMs(QString::fromStdString(small), server.address(),
-                                   kind == FakeServer::NeverAnswers ? &server : nullptr);
+        const double exit = exitMs(QString::fromStdString(small), kind == FakeServer::NeverAnswers ? &server : nullptr);
         std::printf("sound_robustness %s longest_gap_ms %lld destroy_ms %.1f exit_ms %.1f\n", name, f.longestGapMs,
                     f.destroyMs, exit);
         qunsetenv("PULSE_SERVER");
@@ -134,7 +132,7 @@ int main(int argc, char **argv)
     {
         const StalledSoundfont slow(dir.filePath(QStringLiteral("slow.sf2")));
         const Figures f = soundOn({{slow.path(), small}, false});
-        const double exit = exitMs(QString::fromStdString(slow.path()), QByteArray(), nullptr);
+        const double exit = exitMs(QString::fromStdString(slow.path()), nullptr);
         std::printf("sound_robustness soundfont_stalled longest_gap_ms %lld destroy_ms %.1f exit_ms %.1f\n",
                     f.longestGapMs, f.destroyMs, exit);
     }

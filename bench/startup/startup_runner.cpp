@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -100,12 +101,12 @@ int main(int argc, char *argv[])
     int failures = 0;
     for (const QString &platform : platforms) {
 #ifdef SLUCHOVKA_BENCH_HAVE_XCB
-        xcb_connection_t *keepAlive = nullptr;
+        // Closed on every way out of the platform's runs.
+        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> keepAlive(nullptr, &xcb_disconnect);
         if (platform == QLatin1String("xcb")) {
-            keepAlive = xcb_connect(nullptr, nullptr);
-            if (xcb_connection_has_error(keepAlive)) {
+            keepAlive.reset(xcb_connect(nullptr, nullptr));
+            if (xcb_connection_has_error(keepAlive.get())) {
                 std::printf("startup xcb: no X display\n");
-                xcb_disconnect(keepAlive);
                 ++failures;
                 continue;
             }
@@ -153,10 +154,6 @@ int main(int argc, char *argv[])
         printRow(platform, "ratio_label/bare", labelOverBare);
         std::printf("startup %s size %dx%d\n", qPrintable(platform), first->width, first->height);
         std::fflush(stdout);
-#ifdef SLUCHOVKA_BENCH_HAVE_XCB
-        if (keepAlive)
-            xcb_disconnect(keepAlive);
-#endif
     }
     return failures ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -37,6 +38,10 @@ T *child(const QObject &window, const char *name, int index)
 {
     return child<T>(window, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
 }
+
+inline QPushButton *button(const QObject &w, const char *name) { return child<QPushButton>(w, QLatin1String(name)); }
+inline QLabel *label(const QObject &w, const char *name) { return child<QLabel>(w, QLatin1String(name)); }
+inline QGroupBox *frame(const QObject &w, const char *name) { return child<QGroupBox>(w, QLatin1String(name)); }
 
 // The window system's close request (close box, Alt+F4) arrives as a spontaneous event; returns
 // whether the window let itself be closed.

@@ -27,10 +27,6 @@
 
 namespace sluchovka::testing {
 
-inline QPushButton *button(const QObject &w, const char *name) { return child<QPushButton>(w, QLatin1String(name)); }
-inline QLabel *label(const QObject &w, const char *name) { return child<QLabel>(w, QLatin1String(name)); }
-inline QGroupBox *frame(const QObject &w, const char *name) { return child<QGroupBox>(w, QLatin1String(name)); }
-
 inline QPushButton *answerButton(const frmSluchovka &w, AnswerGroup group, int index)
 {
     return child<QPushButton>(w, answerButtonName(group, index));

@@ -39,16 +39,9 @@ inline void defaultToOffscreen()
 inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool construct)
 {
     setMsgBoxHandler([](const MsgBoxRequest &) { return id::OK; });
-    auto w = std::make_unique<frmSluchovka>();
-    w->setRandomSource(std::make_unique<SeededRandom>(seed));
-    w->showModal = [](QDialog &) {};
-    w->waveOutGetNumDevs = [] { return 0; };
-    if (construct) {
-        frmZpusob &z = w->Zpusob();
-        testing::child<QRadioButton>(z, "optZpusob", 1)->click();
-        z.cmdOK_Click();
-        w->applyZpusob();
-    }
+    auto w = testing::makeWindow(seed);
+    if (construct)
+        testing::chooseMode(*w, true);
     return w;
 }
 
@@ -56,7 +49,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
 // card counted whether there is one or not.
 inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 {
-    (&w.staffView())->setMidiOutput(std::move(output));
+    w.staffView().setMidiOutput(std::move(output));
     w.waveOutGetNumDevs = [] { return 1; };
     frmZpusob &z = w.Zpusob();
     testing::child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);

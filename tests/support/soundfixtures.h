@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -129,5 +131,25 @@ private:
     std::string m_path;
     int m_writer = -1;
 };
+
+// ---- Measures of rendered sound ----------------------------------------------------------
+
+// The first sample from `from` on that is clearly not silence (above -80 dBFS).
+inline std::size_t firstSound(const std::vector<float> &x, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < x.size(); ++i)
+        if (std::fabs(x[i]) > 1e-4F)
+            return i;
+    return x.size();
+}
+
+// The largest magnitude of the samples from `from` up to `to`.
+inline double peakOf(const std::vector<float> &samples, std::size_t from = 0, std::size_t to = SIZE_MAX)
+{
+    double peak = 0.0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, double(std::fabs(samples[i])));
+    return peak;
+}
 
 } // namespace sluchovka::testing
