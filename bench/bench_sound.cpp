@@ -1,7 +1,7 @@
 // Timings of the sound layer: how long opening blocks the caller, how long until a soundfont is
-// ready, the audio buffer, the level of a note, and the way from a ViewNoty call to the synth.
+// ready, the audio buffer, the level of a note, and the way from a task's play call to the synth.
 #include "music/clsNota.h"
-#include "staff/WriteNoty.h"
+#include "window/taskplayer.h"
 #include "sound/fluidsynthoutput.h"
 
 #include "processtestsupport.h"
@@ -59,12 +59,12 @@ void BM_FirstSoundOnForcedDriver(benchmark::State &state)
     const testing::ScopedEnv driver("SLUCHOVKA_AUDIO_DRIVER", "file");
     const testing::ScopedEnv file("SLUCHOVKA_AUDIO_FILE", "/dev/null");
     for (auto _ : state) {
-        WriteNoty staff;
+        TaskPlayer player;
         const auto start = Clock::now();
         if (audioOutputDeviceCount() >= 1)
-            staff.MidiOpen();
+            player.MidiOpen();
         state.SetIterationTime(seconds(start, Clock::now()));
-        staff.MidiClose();
+        player.MidiClose();
     }
 }
 
@@ -73,12 +73,12 @@ void BM_FirstSoundOnForcedDriver(benchmark::State &state)
 void BM_MidiOpenBlocks(benchmark::State &state)
 {
     for (auto _ : state) {
-        WriteNoty staff;
-        staff.setMidiOutput(std::make_unique<FluidSynthOutput>());
+        TaskPlayer player;
+        player.setMidiOutput(std::make_unique<FluidSynthOutput>());
         const auto start = Clock::now();
-        staff.MidiOpen();
+        player.MidiOpen();
         state.SetIterationTime(seconds(start, Clock::now()));
-        staff.MidiClose();
+        player.MidiClose();
     }
 }
 
@@ -144,9 +144,9 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
     FluidSynthOutput output({{soundfont}, false});
     auto timing = std::make_unique<TimingOutput>(&output);
     TimingOutput *probe = timing.get();
-    WriteNoty staff;
-    staff.setMidiOutput(std::move(timing));
-    staff.MidiOpen();
+    TaskPlayer player;
+    player.setMidiOutput(std::move(timing));
+    player.MidiOpen();
     output.waitUntilSettled();
     if (!output.isReady()) {
         state.SkipWithError("the soundfont did not load");
@@ -162,7 +162,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
     for (auto _ : state) {
         probe->reached.reset();
         const auto start = Clock::now();
-        staff.ViewNoty(0, &first, &second);
+        player.play(&first, &second);
         if (!probe->reached) {
             state.SkipWithError("no note-on reached the synthesiser");
             break;
@@ -170,7 +170,7 @@ void BM_ViewNotyToSynth(benchmark::State &state, const std::string &soundfont)
         state.SetIterationTime(seconds(start, *probe->reached));
         output.render(left.data(), right.data(), 512); // keeps the queue of notes drained
     }
-    staff.MidiClose();
+    player.MidiClose();
 }
 
 std::string shortName(const std::string &path) { return std::filesystem::path(path).filename().string(); }

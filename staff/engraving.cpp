@@ -37,7 +37,9 @@ constexpr qreal kFontPixelSize = 1000;
 // The staff's line spacing; the font's glyphs are drawn for its own staff, scaled to this.
 constexpr qreal kStaffSpace = 10;
 // A glyph wider than its box may be narrowed to this share of its height's scale before it is made
-// smaller: the boxes were drawn for slim accidentals, and the font's sharp is broad.
+// smaller: the natural's box was drawn for a slimmer sign than the font's. Narrowing thins the
+// stems, so the sharp, the broadest sign, has a box wide enough to need none: its stems stay as
+// heavy as the flat's.
 constexpr qreal kMostCondensed = 0.7;
 // How far outlines stay inside their allowed area, so that no edge pixel outside it gets a trace of
 // ink from rounding.
@@ -58,23 +60,24 @@ struct Glyph {
     int anchorRow;
     Anchor anchor;
     int fontStaffLine; // for Anchor::FontStaffLine
-    // The ink ends this far right of the box's left edge. An accidental's box ends two pixels
-    // before the ledger lines of its note begin (eleven pixels right of the accidental) or touches
-    // them (the double sharp); one pixel of clearance keeps every accidental off them.
+    // The ink ends this far right of the box's left edge. An accidental's ink ends a pixel before
+    // its note's ledger lines begin (they reach 0.4 spaces beyond the head), so none touches them.
     int inkRight;
 };
 
 constexpr int kAccidentalInkRight = 10;
 
 // The design's boxes and anchor rows; the places of the boxes are the staff view's.
-constexpr std::array<Glyph, 8> kGlyphs{{
+constexpr std::array<Glyph, 9> kGlyphs{{
     {StaffPicture::Treble, 0x1D11E, {29, 76}, 48, Anchor::FontStaffLine, 2, 29},
     {StaffPicture::CClef, 0x1D121, {28, 41}, 20, Anchor::FontStaffLine, 3, 28},
     {StaffPicture::Bass, 0x1D122, {30, 34}, 9, Anchor::BetweenDots, 0, 30},
     {StaffPicture::Head, 0x1D15D, {18, 11}, 5, Anchor::BoxMiddle, 0, 18},
-    {StaffPicture::Sharp, 0x266F, {9, 28}, 13, Anchor::Hole, 0, 9},
+    {StaffPicture::Sharp, 0x266F, {15, 28}, 13, Anchor::Hole, 0, 15},
     {StaffPicture::DoubleSharp, 0x1D12A, {11, 10}, 4, Anchor::BoxMiddle, 0, kAccidentalInkRight},
     {StaffPicture::Flat, 0x266D, {10, 24}, 17, Anchor::Hole, 0, kAccidentalInkRight},
+    // Taller than the flat: its stems rise higher above the bowls.
+    {StaffPicture::DoubleFlat, 0x1D12B, {16, 29}, 21, Anchor::Hole, 0, 16},
     {StaffPicture::Natural, 0x266E, {8, 31}, 16, Anchor::Hole, 0, 8},
 }};
 
@@ -187,39 +190,42 @@ const Outlines &outlines()
     return made;
 }
 
-// A horizontal rule one logical pixel high at logical row `row`, from x `left` to `right`, moved to
-// whole device pixels: about one logical pixel thick, never less than one device pixel, and never
-// smeared over two half-grey rows, wherever the painter's device puts it.
-void fillRule(QPainter &painter, qreal left, qreal right, qreal row, const QColor &ink)
+} // namespace
+
+QSize pictureSize(StaffPicture picture)
+{
+    const Glyph *glyph = glyphOf(picture);
+    return glyph ? glyph->box : QSize();
+}
+
+char32_t codePoint(StaffPicture picture)
+{
+    const Glyph *glyph = glyphOf(picture);
+    return glyph ? glyph->codePoint : 0;
+}
+
+QRectF inkBounds(StaffPicture picture)
+{
+    const QPainterPath *outline = outlines().of(picture);
+    return outline ? outline->boundingRect() : QRectF();
+}
+
+void paintRule(QPainter &painter, const QRectF &rule, const QColor &ink)
 {
     const QTransform &toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale) {
-        painter.fillRect(QRectF(left, row, right - left, 1), ink);
+        painter.fillRect(rule, ink);
         return;
     }
-    const int thickness = std::max(1, qRound(toDevice.m22()));
-    const QPointF from = toDevice.map(QPointF(left, row + 0.5));
-    const QPointF to = toDevice.map(QPointF(right, row + 0.5));
+    const int thickness = std::max(1, qRound(rule.height() * toDevice.m22()));
+    const QPointF from = toDevice.map(QPointF(rule.left(), rule.center().y()));
+    const QPointF to = toDevice.map(QPointF(rule.right(), rule.center().y()));
     const QRectF device(std::round(from.x()), std::round(from.y() - thickness / 2.0),
                         std::round(to.x()) - std::round(from.x()), thickness);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(toDevice.inverted().mapRect(device), ink);
     painter.restore();
-}
-
-} // namespace
-
-QSize pictureSize(StaffPicture picture)
-{
-    switch (picture) {
-    case StaffPicture::None: return {};
-    case StaffPicture::Staff: return {214, 41};
-    case StaffPicture::Ledger: return {24, 1};
-    default: break;
-    }
-    const Glyph *glyph = glyphOf(picture);
-    return glyph ? glyph->box : QSize();
 }
 
 int anchorRow(StaffPicture picture)
@@ -300,17 +306,6 @@ void paintPicture(QPainter &painter, StaffPicture picture, QPoint topLeft, const
 
 void paintPictureAfresh(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink)
 {
-    switch (picture) {
-    case StaffPicture::None: return;
-    case StaffPicture::Staff:
-        for (int line = 0; line < 5; ++line)
-            fillRule(painter, topLeft.x(), topLeft.x() + pictureSize(picture).width(), topLeft.y() + 10 * line, ink);
-        return;
-    case StaffPicture::Ledger:
-        fillRule(painter, topLeft.x(), topLeft.x() + pictureSize(picture).width(), topLeft.y(), ink);
-        return;
-    default: break;
-    }
     const QPainterPath *outline = outlines().of(picture);
     if (!outline || outline->isEmpty())
         return;
@@ -325,23 +320,20 @@ void paintPictureAfresh(QPainter &painter, StaffPicture picture, QPoint topLeft,
 
 namespace {
 
-// An accidental's icon: its staff picture, once or (the double flat) twice side by side, and the
-// icon's size.
+// An accidental's icon: its staff picture, in its box.
 struct IconDesign {
     StaffPicture picture;
-    int copies;
     QSize size;
 };
-constexpr int kDoubleFlatStep = 13;
 
 const IconDesign *iconDesign(int posuvka)
 {
     static const std::array<IconDesign, 5> designs{{
-        {StaffPicture::Flat, 2, {10 + kDoubleFlatStep, 24}},
-        {StaffPicture::Flat, 1, {10, 24}},
-        {StaffPicture::None, 0, {}},
-        {StaffPicture::Sharp, 1, {9, 28}},
-        {StaffPicture::DoubleSharp, 1, {11, 10}},
+        {StaffPicture::DoubleFlat, pictureSize(StaffPicture::DoubleFlat)},
+        {StaffPicture::Flat, pictureSize(StaffPicture::Flat)},
+        {StaffPicture::None, {}},
+        {StaffPicture::Sharp, pictureSize(StaffPicture::Sharp)},
+        {StaffPicture::DoubleSharp, pictureSize(StaffPicture::DoubleSharp)},
     }};
     if (posuvka < -2 || posuvka > 2 || posuvka == 0)
         return nullptr;
@@ -370,8 +362,7 @@ public:
         painter->translate(QRectF(rect).center());
         painter->scale(scale, scale);
         painter->translate(-natural.width() / 2.0, -natural.height() / 2.0);
-        for (int copy = 0; copy < design->copies; ++copy)
-            paintPicture(*painter, design->picture, QPoint(copy * kDoubleFlatStep, 0), ink);
+        paintPicture(*painter, design->picture, QPoint(0, 0), ink);
         painter->restore();
     }
 

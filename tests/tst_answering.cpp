@@ -146,14 +146,14 @@ void TestAnswering::constructRevealsSecondNoteAfterVerdict()
     chooseMode(*w, true);
     w->cmdStart_Click();
     showMajorThird(*w);
-    QVERIFY(!(&w->staffView())->imgNota[1].Visible);
+    QCOMPARE(w->staffView().layout().head(1).picture, StaffPicture::None);
     w->selectAnswer(AnswerGroup::Accidental, 2); // "Nic": right, 1 point
     QCOMPARE(w->drill().Reseni.Splneno, 1);
     w->selectAnswer(AnswerGroup::Letter, 0); // C instead of E
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     const Ukol &task = w->drill().Ukoly(1);
     QVERIFY(!task.Nota2->Hide() && task.Nota1->Silent() && task.Nota2->Silent());
-    QVERIFY((&w->staffView())->imgNota[1].Visible);
+    QCOMPARE(w->staffView().layout().head(1).picture, StaffPicture::Head);
     QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
 }
 

@@ -124,23 +124,23 @@ void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
     auto w = makeWindow();
     int opens = 0;
     int closes = 0;
-    (&w->staffView())->setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
+    w->player().setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
     int devices = 0;
     w->waveOutGetNumDevs = [&devices] { return devices; };
     frmZpusob &z = w->Zpusob();
     child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(!(&w->staffView())->MidiOpened); // no audio device: nothing happens
+    QVERIFY(!w->player().MidiOpened); // no audio device: nothing happens
     devices = 1;
     w->applyZpusob();
-    QVERIFY((&w->staffView())->MidiOpened);
+    QVERIFY(w->player().MidiOpened);
     w->applyZpusob();
     QCOMPARE(opens, 1);
     child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(false);
     z.cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(!(&w->staffView())->MidiOpened);
+    QVERIFY(!w->player().MidiOpened);
     QCOMPARE(closes, 1);
 }
 
@@ -173,9 +173,9 @@ void TestApplying::rangeShowsFirstTickedClef()
     range.cmdOK_Click();
     w->applyNastaveni();
     const WriteNoty &staff = *(&w->staffView());
-    QVERIFY(staff.imgKey[1].Visible && !staff.imgKey[0].Visible && !staff.imgKey[2].Visible);
-    QCOMPARE(staff.imgKey[1].Top, staff.OsnovaY); // alto place
-    QVERIFY(!staff.imgNota[0].Visible && !staff.imgNota[1].Visible);
+    QCOMPARE(staff.layout().clef(), StaffPicture::CClef);
+    QCOMPARE(staff.layout().glyphsOf(-1).front().topLeft.y(), staff.OsnovaY()); // alto place
+    QVERIFY(staff.layout().glyphsOf(0).empty() && staff.layout().glyphsOf(1).empty());
 }
 
 void TestApplying::nextSetUsesTheNewChoice()

@@ -136,8 +136,7 @@ void TestHiDpi::staffIsDrawnAtDeviceResolution()
     QVERIFY2(boxes.requests.empty(), qPrintable(boxes.texts().join(QLatin1Char('|'))));
     WriteNoty &view = w->staffView();
     QVERIFY(view.printedLines().empty()); // the comparison covers pictures only
-    QVERIFY(std::any_of(view.imgKey.begin(), view.imgKey.end(),
-                        [](const StaffImage &key) { return key.Visible; }));
+    QVERIFY(view.layout().clef() != StaffPicture::None);
 
     const QImage expected = expectedStaff(view);
     // A smooth enlargement of the staff drawn at scale 1 would not pass for the real thing.

@@ -215,17 +215,15 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
     child<QCheckBox>(range, "chkKeys", 3)->setChecked(true);
     w->cmdStart_Click();
     w->EndSet(false);
-    QVERIFY((&w->staffView())->imgKey[2].Visible);
-    QVERIFY(!(&w->staffView())->imgKey[0].Visible && !(&w->staffView())->imgKey[1].Visible);
-    QVERIFY(!(&w->staffView())->imgNota[0].Visible && !(&w->staffView())->imgNota[1].Visible);
+    QCOMPARE(w->staffView().layout().clef(), StaffPicture::Bass);
+    QVERIFY(w->staffView().layout().glyphsOf(0).empty() && w->staffView().layout().glyphsOf(1).empty());
     QVERIFY(label(*w, "lblZadani")->text().isEmpty() && label(*w, "lblSipka")->text().isEmpty());
 
     for (int k = 0; k < 4; ++k)
         child<QCheckBox>(range, "chkKeys", k)->setChecked(false);
     w->cmdStart_Click();
     w->EndSet(false);
-    for (const StaffImage &clef : (&w->staffView())->imgKey)
-        QVERIFY(!clef.Visible);
+    QCOMPARE(w->staffView().layout().clef(), StaffPicture::None);
     QVERIFY(boxes.requests.empty());
 }
 
@@ -282,7 +280,8 @@ void TestMainWindow::constructPrompt()
     QCOMPARE(w->drill().Reseni.Splneno, 0);
     const Ukol &task = w->drill().Ukoly(w->drill().Aktualni);
     QVERIFY(task.Nota2->Hide() && !task.Nota2->Silent() && !task.Nota1->Silent());
-    QVERIFY((&w->staffView())->imgNota[0].Visible && !(&w->staffView())->imgNota[1].Visible);
+    QVERIFY(w->staffView().layout().head(0).picture == StaffPicture::Head
+            && w->staffView().layout().head(1).picture == StaffPicture::None);
 }
 
 void TestMainWindow::answerTimeComesFromTheLimitBox()

@@ -380,7 +380,7 @@ public:
     explicit RandomDrill(std::uint64_t seed) : m_seed(seed), m_rng(seed), m_window(makeWindow(seed))
     {
         m_midi = std::make_shared<MidiLog>();
-        m_window->staffView().setMidiOutput(std::make_unique<FakeMidi>(m_midi));
+        m_window->player().setMidiOutput(std::make_unique<FakeMidi>(m_midi));
         m_window->showModal = [this](QDialog &d) { runDialog(d); };
         // Sometimes no device, sometimes a device that refuses to open.
         m_window->waveOutGetNumDevs = [this] {
@@ -389,7 +389,7 @@ public:
             return m_devices;
         };
         m_gate.guard(testing::child<QTimer>(*m_window, QStringLiteral("tmrTimer")));
-        m_gate.guard(&m_window->staffView().tmrCasovac);
+        m_gate.guard(&m_window->player().tmrCasovac);
 
         // Qt 6.4 keeps the name of every picture ever put in its pixmap cache, and the style names
         // a button's pictures after its palette, which a marked answer button changes at every
@@ -546,11 +546,11 @@ private:
             w().tmrTimer_Timer();
         } else if (r < 340) {
             // The staff's timer brings its tick only while it runs.
-            if (!w().staffView().tmrCasovac.isActive())
+            if (!w().player().tmrCasovac.isActive())
                 return;
             note(QStringLiteral("staff tick"));
             m_staffTicked = true;
-            w().staffView().tmrCasovac_Timer();
+            w().player().tmrCasovac_Timer();
         } else if (r < 345) {
             thinkLong();
         } else if (r < 440) {
@@ -1287,7 +1287,7 @@ private:
                 l << QStringLiteral("%1 after %2 ms").arg(n.key).arg(n.delayMs);
             return l.join(QLatin1Char(','));
         };
-        const QTimer &timer = w().staffView().tmrCasovac;
+        const QTimer &timer = w().player().tmrCasovac;
         if (m_shown && m_soundOn) {
             const SlotView &slot = after.ukoly[after.Aktualni - 1];
             const int first = own::midiKey(*slot.Nota1);

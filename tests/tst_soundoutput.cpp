@@ -2,7 +2,7 @@
 // on a slow disk or with broken samples, sound turned on and off quickly, and the timing and the
 // end of notes in the rendered sound.
 #include "sound/fluidsynthoutput.h"
-#include "staff/WriteNoty.h"
+#include "window/taskplayer.h"
 #include "processtestsupport.h"
 #include "soundfixtures.h"
 
@@ -67,14 +67,14 @@ qsizetype chunkData(const QByteArray &file, const char *id, quint32 *size)
     return at + 8;
 }
 
-// The process side of exitsSoonAfterTheCloseRequest, as the program does it: a staff view turns
+// The process side of exitsSoonAfterTheCloseRequest, as the program does it: the player turns
 // sound on through the default output, and goes at the close request on standard input.
 int exitProbe(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    WriteNoty staff;
-    staff.MidiOpen();
+    TaskPlayer player;
+    player.MidiOpen();
     std::puts("open");
     std::fflush(stdout);
     std::string line;

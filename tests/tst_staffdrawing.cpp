@@ -1,7 +1,7 @@
 // How the staff view draws, measured in rendered images: the glyphs' anchors at every drawable
 // height in every clef and at several scales, ledger and staff lines on whole device pixels,
-// accidentals clear of ledger lines and heads, anti-aliased edges, and the accidental icons of the
-// answer buttons.
+// accidentals clear of ledger lines and heads, anti-aliased edges, the sharp's stems, and the
+// accidental icons of the answer buttons.
 
 #include "staff/WriteNoty.h"
 #include "staff/engraving.h"
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <queue>
 #include <set>
@@ -41,14 +42,6 @@ clsNota note(int absVyska, int posuvka)
     return nota;
 }
 
-QList<StaffImage *> allImages(WriteNoty &view)
-{
-    QList<StaffImage *> images{&view.imgOsnova, &view.imgNota[0], &view.imgNota[1]};
-    for (StaffImage *symbol : view.Symboly)
-        images << symbol;
-    return images;
-}
-
 // A rendered picture as grey levels, measured in device pixels.
 QImage greys(QImage image)
 {
@@ -56,20 +49,31 @@ QImage greys(QImage image)
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
-// The view rendered with only those of `images` shown that the drawing shows.
-QImage renderOnly(WriteNoty &view, qreal ratio, const QList<const StaffImage *> &images)
+// Parts of the view's drawing painted alone on white, as the view paints them: the glyphs among
+// `glyphs`, and the ledger lines when asked for.
+QImage renderOnly(const WriteNoty &view, qreal ratio, const std::vector<PlacedGlyph> &glyphs, bool ledgers = false)
 {
-    QList<std::pair<StaffImage *, bool>> saved;
-    for (StaffImage *image : allImages(view)) {
-        saved << std::make_pair(image, image->Visible);
-        image->Visible = image->Visible && images.contains(image);
-    }
     QImage shot(QSize(view.width(), view.height()) * ratio, QImage::Format_ARGB32);
     shot.setDevicePixelRatio(ratio);
-    view.render(&shot);
-    for (const auto &[image, visible] : saved)
-        image->Visible = visible;
+    shot.fill(Qt::white);
+    {
+        QPainter painter(&shot);
+        for (const PlacedGlyph &glyph : glyphs)
+            paintPicture(painter, glyph.picture, glyph.topLeft);
+        if (ledgers)
+            for (const QRectF &line : view.layout().ledgerLines)
+                paintRule(painter, line);
+    }
     return greys(shot);
+}
+
+std::vector<PlacedGlyph> glyphsWhere(const WriteNoty &view, const std::function<bool(const PlacedGlyph &)> &keep)
+{
+    std::vector<PlacedGlyph> out;
+    for (const PlacedGlyph &glyph : view.layout().glyphs)
+        if (keep(glyph))
+            out.push_back(glyph);
+    return out;
 }
 
 // 0 for paper, 255 for full ink, in an image from greys().
@@ -80,13 +84,13 @@ int darkness(const QImage &image, int x, int y)
     return 255 - image.constScanLine(y)[x];
 }
 
-// The device pixels an image's box covers, wholly or in part.
-QRect deviceBox(const StaffImage &image, qreal ratio)
+// The device pixels a logical rectangle covers, wholly or in part.
+QRect deviceBox(const QRectF &box, qreal ratio)
 {
-    const int left = int(std::floor(image.Left * ratio)), top = int(std::floor(image.Top * ratio));
-    return QRect(QPoint(left, top), QPoint(int(std::ceil((image.Left + image.Width) * ratio)) - 1,
-                                           int(std::ceil((image.Top + image.Height) * ratio)) - 1));
+    const int left = int(std::floor(box.left() * ratio)), top = int(std::floor(box.top() * ratio));
+    return QRect(QPoint(left, top), QPoint(int(std::ceil(box.right() * ratio)) - 1, int(std::ceil(box.bottom() * ratio)) - 1));
 }
+QRect deviceBox(const PlacedGlyph &glyph, qreal ratio) { return deviceBox(QRectF(glyph.box()), ratio); }
 
 // The darkness-weighted middle row of the ink in rect, in logical pixels.
 double inkMiddle(const QImage &image, const QRect &rect, qreal ratio)
@@ -171,7 +175,9 @@ bool crispRows(const QImage &image, int top, int rows, int left, int right)
     return true;
 }
 
-int ruleThickness(qreal ratio) { return std::max(1, qRound(ratio)); }
+// Device rows of a staff line (0.13 spaces) and of a ledger line (0.16 spaces).
+int lineThickness(qreal ratio) { return std::max(1, qRound(1.3 * ratio)); }
+int ledgerThickness(qreal ratio) { return std::max(1, qRound(1.6 * ratio)); }
 
 // Line positions, counted in staff lines from the top line (negative above), that a note on
 // half-space h below the top line needs ledger lines on: every line position beyond the staff up
@@ -206,14 +212,6 @@ QString strayInk(const QImage &drawn, const QRect &box, const QList<QRect> &boxe
     return {};
 }
 
-QList<const StaffImage *> accidentalsOf(WriteNoty &view, int slot)
-{
-    QList<const StaffImage *> out{&view.imgSharp[slot], &view.imgDblSharp[slot], &view.imgBe[2 * slot],
-                                  &view.imgBe[2 * slot + 1]};
-    if (slot == 1)
-        out << &view.imgOdrazka[0] << &view.imgOdrazka[1];
-    return out;
-}
 
 } // namespace
 
@@ -231,6 +229,7 @@ private slots:
     void staffLinesOnDeviceRows();
     void glyphsAreAntiAliased_data();
     void glyphsAreAntiAliased();
+    void sharpStemsAsHeavyAsTheFlats();
     void accidentalIcons_data();
     void accidentalIcons();
     void disabledButtonGreysItsIcon();
@@ -243,15 +242,14 @@ void TestStaffDrawing::pictureBoxes_data()
     QTest::addColumn<StaffPicture>("picture");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("anchor");
-    QTest::newRow("staff") << StaffPicture::Staff << QSize(214, 41) << -1;
-    QTest::newRow("ledger") << StaffPicture::Ledger << QSize(24, 1) << -1;
     QTest::newRow("treble") << StaffPicture::Treble << QSize(29, 76) << 48;
     QTest::newRow("cclef") << StaffPicture::CClef << QSize(28, 41) << 20;
     QTest::newRow("bass") << StaffPicture::Bass << QSize(30, 34) << 9;
     QTest::newRow("head") << StaffPicture::Head << QSize(18, 11) << 5;
-    QTest::newRow("sharp") << StaffPicture::Sharp << QSize(9, 28) << 13;
+    QTest::newRow("sharp") << StaffPicture::Sharp << QSize(15, 28) << 13;
     QTest::newRow("dblsharp") << StaffPicture::DoubleSharp << QSize(11, 10) << 4;
     QTest::newRow("flat") << StaffPicture::Flat << QSize(10, 24) << 17;
+    QTest::newRow("double flat") << StaffPicture::DoubleFlat << QSize(16, 29) << 21;
     QTest::newRow("natural") << StaffPicture::Natural << QSize(8, 31) << 16;
 }
 
@@ -274,12 +272,7 @@ void TestStaffDrawing::pictureBoxes()
             paintPicture(painter, picture, QPoint(margin.width(), margin.height()));
         }
         image = greys(image);
-        StaffImage box;
-        box.Left = margin.width();
-        box.Top = margin.height();
-        box.Width = size.width();
-        box.Height = size.height();
-        const QRect inside = deviceBox(box, ratio);
+        const QRect inside = deviceBox(QRectF(QPointF(margin.width(), margin.height()), size), ratio);
         int ink = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -309,67 +302,62 @@ void TestStaffDrawing::notesAtEveryHeight()
     const int top = kTopLine[static_cast<std::size_t>(key)];
     // Accidentals of both notes, and the two naturals that cancel a double flat.
     const std::pair<int, int> accidentals[] = {{1, -2}, {2, -1}, {-2, 0}, {-1, 1}, {0, 2}};
-
-    QList<const StaffImage *> lines;
-    for (const StaffImage &line : view->imgLinka)
-        lines << &line;
-    const QList<const StaffImage *> signs = accidentalsOf(*view, 0) + accidentalsOf(*view, 1);
+    const auto isHead = [](const PlacedGlyph &glyph) { return glyph.picture == StaffPicture::Head; };
+    const auto isSign = [](const PlacedGlyph &glyph) { return glyph.note >= 0 && glyph.picture != StaffPicture::Head; };
 
     for (int p = top - 15; p <= top + 7; ++p) {
         const int h = top - p; // half-spaces below the top line
-        const double middle = view->OsnovaY + 5 * h + 0.5; // of its line or space
-        QImage heads, ledgers; // the same for every accidental
+        const double middle = view->OsnovaY() + 5 * h + 0.5; // of its line or space
         for (const auto &[first, second] : accidentals) {
             const QString where = QStringLiteral("p %1, accidentals %2 %3").arg(p).arg(first).arg(second);
             const clsNota a = note(p, first), b = note(p, second);
             view->ViewNoty(static_cast<std::int16_t>(key), &a, &b);
+            const QImage heads = renderOnly(*view, ratio, glyphsWhere(*view, isHead));
+            const QImage ledgers = renderOnly(*view, ratio, {}, true);
+            for (int slot = 0; slot < 2; ++slot) {
+                const PlacedGlyph head = view->layout().head(slot);
+                const double headMiddle = inkMiddle(heads, deviceBox(head, ratio), ratio);
+                QVERIFY2(qAbs(headMiddle - middle) <= 0.5,
+                         qPrintable(QStringLiteral("%1: head %2 at %3, not %4").arg(where).arg(slot).arg(headMiddle).arg(middle)));
 
-            if (heads.isNull()) {
-                heads = renderOnly(*view, ratio, {&view->imgNota[0], &view->imgNota[1]});
-                ledgers = renderOnly(*view, ratio, lines);
-                for (int slot = 0; slot < 2; ++slot) {
-                    const double headMiddle = inkMiddle(heads, deviceBox(view->imgNota[slot], ratio), ratio);
-                    QVERIFY2(qAbs(headMiddle - middle) <= 0.5,
-                             qPrintable(QStringLiteral("%1: head %2 at %3, not %4").arg(where).arg(slot).arg(headMiddle).arg(middle)));
-
-                    // The ledger lines, each on its line position, as thick as the staff's lines and crisp.
-                    const QRect ledgerBox = deviceBox(view->imgLinka[3 * slot], ratio);
-                    QList<int> expected = ledgerPositions(h);
-                    std::sort(expected.begin(), expected.end()); // top down, as the runs are found
-                    const auto runs = inkRuns(ledgers, ledgerBox.center().x());
-                    QVERIFY2(runs.size() == expected.size(),
-                             qPrintable(QStringLiteral("%1: %2 ledger lines at note %3").arg(where).arg(runs.size()).arg(slot)));
-                    for (int i = 0; i < runs.size(); ++i) {
-                        const double lineMiddle = view->OsnovaY + 10 * expected[i] + 0.5;
-                        const auto [start, rows] = runs[i];
-                        QVERIFY2(qAbs((start + rows / 2.0) / ratio - lineMiddle) <= 0.5, qPrintable(where));
-                        QCOMPARE(rows, ruleThickness(ratio));
-                        QVERIFY2(crispRows(ledgers, start, rows, ledgerBox.left() + 1, ledgerBox.right() - 1), qPrintable(where));
-                    }
+                // The ledger lines, each on its line position, 0.16 spaces thick and crisp where
+                // they pass the head's ink on either side.
+                const QRectF headInk = inkBounds(StaffPicture::Head).translated(head.topLeft);
+                QList<int> expected = ledgerPositions(h);
+                std::sort(expected.begin(), expected.end()); // top down, as the runs are found
+                const auto runs = inkRuns(ledgers, int(headInk.center().x() * ratio));
+                QVERIFY2(runs.size() == expected.size(),
+                         qPrintable(QStringLiteral("%1: %2 ledger lines at note %3").arg(where).arg(runs.size()).arg(slot)));
+                for (int i = 0; i < runs.size(); ++i) {
+                    const double lineMiddle = view->OsnovaY() + 10 * expected[i] + 0.5;
+                    const auto [start, rows] = runs[i];
+                    QVERIFY2(qAbs((start + rows / 2.0) / ratio - lineMiddle) <= 0.5, qPrintable(where));
+                    QCOMPARE(rows, ledgerThickness(ratio));
+                    QVERIFY2(crispRows(ledgers, start, rows, int(std::ceil((headInk.left() - 3) * ratio)),
+                                       int((headInk.right() + 4) * ratio) - 1), qPrintable(where));
                 }
             }
 
             // Each accidental's anchor on the head's middle, its ink inside its box and at least
             // one device pixel clear of every head and ledger line.
+            const std::vector<PlacedGlyph> signs = glyphsWhere(*view, isSign);
             const QImage drawn = renderOnly(*view, ratio, signs);
             QList<QRect> boxes;
-            for (const StaffImage *sign : signs)
-                if (sign->Visible)
-                    boxes << deviceBox(*sign, ratio);
-            for (const StaffImage *sign : signs) {
-                if (!sign->Visible)
-                    continue;
-                const QRect box = deviceBox(*sign, ratio);
-                const double anchor = sign->picture == StaffPicture::DoubleSharp ? inkMiddle(drawn, box, ratio)
-                                                                                 : holeMiddle(drawn, box, ratio);
+            for (const PlacedGlyph &sign : signs)
+                boxes << deviceBox(sign, ratio);
+            for (const PlacedGlyph &sign : signs) {
+                const QRect box = deviceBox(sign, ratio);
+                const double anchor = sign.picture == StaffPicture::DoubleSharp ? inkMiddle(drawn, box, ratio)
+                                                                                : holeMiddle(drawn, box, ratio);
                 // The view's bottom edge cuts the signs of the lowest notes; a natural's hole may
                 // then lie open and cannot be measured.
                 const bool cut = box.bottom() >= drawn.height();
+                const QString name = QStringLiteral("sign %1 of note %2").arg(int(sign.picture)).arg(sign.note);
                 if (!cut || anchor > -100)
                     QVERIFY2(qAbs(anchor - middle) <= 0.5,
-                             qPrintable(QStringLiteral("%1: %2 at %3, head at %4").arg(where, sign->name).arg(anchor).arg(middle)));
+                             qPrintable(QStringLiteral("%1: %2 at %3, head at %4").arg(where, name).arg(anchor).arg(middle)));
                 const QString stray = strayInk(drawn, box, boxes, {&heads, &ledgers});
-                QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("%1: %2 %3").arg(where, sign->name, stray)));
+                QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("%1: %2 %3").arg(where, name, stray)));
             }
         }
     }
@@ -398,10 +386,10 @@ void TestStaffDrawing::clefAnchors()
     clsNota hidden;
     hidden.setHide(true);
     view->ViewNoty(static_cast<std::int16_t>(key), &hidden, &hidden);
-    const StaffImage &clef = view->imgKey[key == 2 ? 2 : 1];
-    const QImage image = renderOnly(*view, ratio, {&clef});
+    const PlacedGlyph clef = view->layout().glyphsOf(-1).front();
+    const QImage image = renderOnly(*view, ratio, {clef});
     const QRect box = deviceBox(clef, ratio);
-    const double lineMiddle = view->OsnovaY + 10 * line + 0.5;
+    const double lineMiddle = view->OsnovaY() + 10 * line + 0.5;
     if (key != 2) {
         QVERIFY2(qAbs(inkMiddle(image, box, ratio) - lineMiddle) <= 0.5, qPrintable(QString::number(inkMiddle(image, box, ratio))));
         return;
@@ -443,28 +431,30 @@ void TestStaffDrawing::staffLinesOnDeviceRows()
     parent.show();
     clsNota high = note(39, 0), low = note(17, 0);
     view->ViewNoty(0, &high, &low);
-    view->imgKey[0].Visible = false;
-    view->imgNota[0].Visible = view->imgNota[1].Visible = false;
 
     QImage image(parent.size() * ratio, QImage::Format_ARGB32);
     image.setDevicePixelRatio(ratio);
     parent.render(&image);
     image = greys(image);
 
-    // Above the first note three ledger lines, below the second three, and the staff's five.
-    const int y0 = view->OsnovaY + offset;
+    // Above the first note three ledger lines, below the second three, and the staff's five, read
+    // in a column where the ledger lines pass the head.
+    const int y0 = view->OsnovaY() + offset;
     for (int slot = 0; slot < 2; ++slot) {
-        const QRect ledger = deviceBox(view->imgLinka[3 * slot], ratio).translated(0, qRound(offset * ratio));
-        const auto runs = inkRuns(image, ledger.center().x());
+        const QRectF headInk = inkBounds(StaffPicture::Head).translated(view->layout().head(slot).topLeft);
+        const auto runs = inkRuns(image, int((headInk.left() - 2) * ratio));
         QCOMPARE(runs.size(), 8);
         for (int i = 0; i < runs.size(); ++i) {
             const int line = slot == 0 ? i - 3 : i; // staff lines from the top, negative above
             const auto [start, rows] = runs[i];
-            QCOMPARE(rows, ruleThickness(ratio));
-            QVERIFY2(qAbs((start + rows / 2.0) / ratio - (y0 + 10 * line + 0.5)) <= 0.5, qPrintable(QString::number(i)));
             const bool onStaff = line >= 0 && line <= 4;
-            QVERIFY(crispRows(image, start, rows, onStaff ? int(std::ceil(view->OsnovaX * ratio)) : ledger.left() + 1,
-                              onStaff ? int((view->OsnovaX + WriteNoty::StaffWidth) * ratio) - 1 : ledger.right() - 1));
+            QCOMPARE(rows, onStaff ? lineThickness(ratio) : ledgerThickness(ratio));
+            QVERIFY2(qAbs((start + rows / 2.0) / ratio - (y0 + 10 * line + 0.5)) <= 0.5, qPrintable(QString::number(i)));
+            // The staff's lines crisp between the clef and the first head, the ledger lines to
+            // the left of their head.
+            const int left = onStaff ? int(std::ceil((view->OsnovaX() + 45) * ratio)) : int(std::ceil((headInk.left() - 3) * ratio));
+            const int right = onStaff ? int((view->OsnovaX() + 80) * ratio) - 1 : int(headInk.left() * ratio) - 2;
+            QVERIFY(crispRows(image, start, rows, left, right));
         }
     }
 }
@@ -482,37 +472,81 @@ void TestStaffDrawing::glyphsAreAntiAliased()
     QFETCH(qreal, ratio);
     auto view = mainView();
     const clsNota a = note(25, -2), b = note(25, 0);
-    view->ViewNoty(0, &a, &b);
     const clsNota c = note(33, 1), d = note(21, 2);
-    for (auto [images, minimum] : std::initializer_list<std::pair<QList<const StaffImage *>, int>>{
-             {{&view->imgKey[0]}, 40}, {{&view->imgNota[0]}, 20}, {{&view->imgBe[0]}, 15}, {{&view->imgOdrazka[0]}, 15}}) {
-        const QImage image = renderOnly(*view, ratio, images);
-        std::set<int> greys;
-        const QRect box = deviceBox(*images.front(), ratio);
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                greys.insert(darkness(image, x, y));
-        QVERIFY2(int(greys.size()) >= minimum, qPrintable(QStringLiteral("%1: %2 levels").arg(images.front()->name).arg(greys.size())));
+    const clsNota e = note(26, -1), f = note(27, 0);
+    const std::pair<StaffPicture, int> wanted[] = {
+        {StaffPicture::Treble, 40}, {StaffPicture::Head, 20}, {StaffPicture::DoubleFlat, 15},
+        {StaffPicture::Natural, 15}, {StaffPicture::Sharp, 10}, {StaffPicture::DoubleSharp, 10},
+        {StaffPicture::Flat, 15}};
+    for (const auto &[picture, minimum] : wanted) {
+        bool found = false;
+        for (const auto &[n1, n2] : {std::pair{&a, &b}, std::pair{&c, &d}, std::pair{&e, &f}}) {
+            view->ViewNoty(0, n1, n2);
+            const auto glyphs = glyphsWhere(*view, [picture = picture](const PlacedGlyph &g) { return g.picture == picture; });
+            if (glyphs.empty())
+                continue;
+            found = true;
+            const QImage image = renderOnly(*view, ratio, {glyphs.front()});
+            std::set<int> levels;
+            const QRect box = deviceBox(glyphs.front(), ratio);
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    levels.insert(darkness(image, x, y));
+            QVERIFY2(int(levels.size()) >= minimum, qPrintable(QStringLiteral("%1: %2 levels").arg(int(picture)).arg(levels.size())));
+            break;
+        }
+        QVERIFY(found);
     }
-    view->ViewNoty(0, &c, &d);
-    for (const StaffImage *sign : {&view->imgSharp[0], &view->imgDblSharp[1]}) {
-        const QImage image = renderOnly(*view, ratio, {sign});
-        std::set<int> greys;
-        const QRect box = deviceBox(*sign, ratio);
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                greys.insert(darkness(image, x, y));
-        QVERIFY2(greys.size() >= 10, qPrintable(QStringLiteral("%1: %2 levels").arg(sign->name).arg(greys.size())));
+}
+
+void TestStaffDrawing::sharpStemsAsHeavyAsTheFlats()
+{
+    // The sharp is drawn at its own proportions, not narrowed: its upright strokes carry at least
+    // the ink of the flat's stem, row by row, and the double flat is one glyph.
+    for (qreal ratio : {1.0, 2.0}) {
+        auto stemInk = [ratio](StaffPicture picture, qreal fromTop) {
+            const QSize size = pictureSize(picture);
+            QImage image(size * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                paintPicture(painter, picture, QPoint(0, 0));
+            }
+            image = greys(image);
+            // The ink of the leftmost stroke on one row, in logical pixels of full ink.
+            const QRectF ink = inkBounds(picture);
+            const int y = int((ink.top() + fromTop * ink.height()) * ratio);
+            double sum = 0;
+            bool inStroke = false;
+            for (int x = 0; x < image.width(); ++x) {
+                const int d = darkness(image, x, y);
+                if (d > 0)
+                    inStroke = true;
+                else if (inStroke)
+                    break;
+                sum += d / 255.0;
+            }
+            return sum / ratio;
+        };
+        // Rows through the stems only: the flat's above its bowl, the sharp's between its bars
+        // and the ends.
+        const double flat = stemInk(StaffPicture::Flat, 0.3);
+        const double sharp = stemInk(StaffPicture::Sharp, 0.1);
+        QVERIFY2(flat > 1.2, qPrintable(QString::number(flat)));
+        QVERIFY2(sharp >= flat, qPrintable(QStringLiteral("%1 against %2").arg(sharp).arg(flat)));
     }
+    QCOMPARE(codePoint(StaffPicture::DoubleFlat), char32_t(0x1D12B));
+    QVERIFY(!inkBounds(StaffPicture::DoubleFlat).isEmpty());
 }
 
 void TestStaffDrawing::accidentalIcons_data()
 {
     QTest::addColumn<int>("posuvka");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("double flat") << -2 << QSize(23, 24);
+    QTest::newRow("double flat") << -2 << QSize(16, 29);
     QTest::newRow("flat") << -1 << QSize(10, 24);
-    QTest::newRow("sharp") << 1 << QSize(9, 28);
+    QTest::newRow("sharp") << 1 << QSize(15, 28);
     QTest::newRow("double sharp") << 2 << QSize(11, 10);
 }
 
@@ -532,7 +566,7 @@ void TestStaffDrawing::accidentalIcons()
             const QPixmap pixmap = icon.pixmap(size, ratio, mode);
             QCOMPARE(pixmap.devicePixelRatio(), ratio);
             QCOMPARE(pixmap.size(), size * ratio);
-            // The same picture as on the staff: the glyph of a flat (or the two of a double flat).
+            // The same picture as on the staff: the glyph of the accidental.
             const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
             std::set<int> alphas;
             for (int y = 0; y < image.height(); ++y)
@@ -614,7 +648,7 @@ void TestStaffDrawing::keptGlyphsMatchFreshFills()
     QFETCH(QRect, clip);
     const QList<StaffPicture> glyphs{StaffPicture::Treble, StaffPicture::CClef, StaffPicture::Bass,
                                      StaffPicture::Head, StaffPicture::Sharp, StaffPicture::DoubleSharp,
-                                     StaffPicture::Flat, StaffPicture::Natural};
+                                     StaffPicture::Flat, StaffPicture::DoubleFlat, StaffPicture::Natural};
     for (StaffPicture picture : glyphs) {
         const QSize box = pictureSize(picture);
         QImage kept(box + QSize(160, 100), format);

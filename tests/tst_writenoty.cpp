@@ -1,9 +1,12 @@
 // The staff view's layout and drawing: where the staff, clefs, heads, ledger lines, accidentals
-// and naturals go, what a refused note leaves behind, the printed line and the background. How the
+// and naturals go, what a refused note leaves behind, the printed line, the background and what a
+// screen reader is told. How the
 // pictures themselves look is in tst_staffdrawing.
 
 #include "music/msgbox.h"
 #include "staff/WriteNoty.h"
+
+#include <QAccessible>
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -60,41 +63,51 @@ void draw(WriteNoty &view, int key, const QString &first, const QString &second)
     view.ViewNoty(static_cast<std::int16_t>(key), &a, &b);
 }
 
-QList<const StaffImage *> allImages(const WriteNoty &view)
+const char *pictureName(StaffPicture picture)
 {
-    QList<const StaffImage *> images{&view.imgOsnova, &view.imgNota[0], &view.imgNota[1]};
-    for (const StaffImage *symbol : view.Symboly)
-        images << symbol;
-    return images;
+    switch (picture) {
+    case StaffPicture::Treble: return "Treble";
+    case StaffPicture::CClef: return "CClef";
+    case StaffPicture::Bass: return "Bass";
+    case StaffPicture::Head: return "Head";
+    case StaffPicture::Sharp: return "Sharp";
+    case StaffPicture::DoubleSharp: return "DoubleSharp";
+    case StaffPicture::Flat: return "Flat";
+    case StaffPicture::DoubleFlat: return "DoubleFlat";
+    case StaffPicture::Natural: return "Natural";
+    case StaffPicture::None: break;
+    }
+    return "None";
 }
 
-// "name left,top" of every shown image but the staff, sorted.
-QStringList shown(const WriteNoty &view)
+// "Head(0) 89,109" for every glyph of the layout (the clef without a note), sorted.
+QStringList shown(const StaffLayout &layout)
 {
     QStringList out;
-    for (const StaffImage *image : allImages(view)) {
-        if (image->Visible && image != &view.imgOsnova)
-            out << QStringLiteral("%1 %2,%3").arg(image->name).arg(image->Left).arg(image->Top);
+    for (const PlacedGlyph &glyph : layout.glyphs) {
+        QString name = QString::fromLatin1(pictureName(glyph.picture));
+        if (glyph.note >= 0)
+            name += QStringLiteral("(%1)").arg(glyph.note);
+        out << QStringLiteral("%1 %2,%3").arg(name).arg(glyph.topLeft.x()).arg(glyph.topLeft.y());
     }
     out.sort();
     return out;
 }
 
-QStringList visibility(const WriteNoty &view)
+QStringList shown(const WriteNoty &view) { return shown(view.layout()); }
+
+// The main window's instance.
+const StaffFrame kMainFrame{{9, 79}, 233};
+
+StaffLayout layOut(int key, const QString &first, const QString &second, const StaffFrame &frame = kMainFrame)
 {
-    QStringList out;
-    for (const StaffImage *image : allImages(view))
-        out << image->name + (image->Visible ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
-    return out;
+    const clsNota a = parseNote(first);
+    const clsNota b = parseNote(second);
+    return layoutStaff(frame, static_cast<std::int16_t>(key), &a, &b);
 }
 
-QStringList places(const WriteNoty &view)
-{
-    QStringList out;
-    for (const StaffImage *image : allImages(view))
-        out << QStringLiteral("%1 %2,%3").arg(image->name).arg(image->Left).arg(image->Top);
-    return out;
-}
+// The pixel row a rule is centred on.
+int ruleRow(const QRectF &rule) { return qRound(rule.center().y() - 0.5); }
 
 // Records every message box as "title|text" and answers OK.
 class MessageLog {
@@ -151,7 +164,6 @@ class TestWriteNoty : public QObject {
     Q_OBJECT
 
 private slots:
-
     void startUp();
     void resize_data();
     void resize();
@@ -163,19 +175,26 @@ private slots:
     void drawing();
     void ledgerLines_data();
     void ledgerLines();
+    void ledgerLinesClearTheSigns_data();
+    void ledgerLinesClearTheSigns();
     void extremeHeadsOnScreen();
     void nextDrawingReplacesThePrevious();
     void cClefMoves();
     void refused_data();
     void refused();
-    void refusalKeepsWhatItMoved();
 
     void printTextPosition_data();
     void printTextPosition();
+    void printedTextClearsTheHighestSign_data();
+    void printedTextClearsTheHighestSign();
     void printedTextSurvivesRepaints();
     void keptTextLayoutsDrawAsDrawText_data();
     void keptTextLayoutsDrawAsDrawText();
     void backColor();
+
+    void spokenStaff_data();
+    void spokenStaff();
+    void screenReaderHearsEachTask();
 };
 
 void TestWriteNoty::drawingBeforeFirstShow()
@@ -188,25 +207,17 @@ void TestWriteNoty::drawingBeforeFirstShow()
     clsNota hidden;
     hidden.setHide(true);
     view.ViewNoty(0, &f, &hidden);
-    QCOMPARE(view.OsnovaY, 79);
-    QCOMPARE(view.imgNota[0].Top, 79 - 5);
-    QCOMPARE(view.imgKey[0].Top, 79 - 18);
+    QCOMPARE(view.OsnovaY(), 79);
+    QCOMPARE(shown(view), (QStringList{"Head(0) 89,74", "Treble 14,61"}));
 }
 
 void TestWriteNoty::startUp()
 {
+    // A bare staff without a clef, in the button face.
     WriteNoty view;
-    QStringList names;
-    for (const StaffImage *symbol : view.Symboly)
-        names << symbol->name;
-    QCOMPARE(names, (QStringList{"imgSharp(0)", "imgDblSharp(0)", "imgOdrazka(0)", "imgSharp(1)",
-                                 "imgDblSharp(1)", "imgOdrazka(1)", "imgKey(0)", "imgKey(1)", "imgKey(2)",
-                                 "imgBe(0)", "imgBe(1)", "imgBe(2)", "imgBe(3)", "imgLinka(0)",
-                                 "imgLinka(1)", "imgLinka(2)", "imgLinka(3)", "imgLinka(4)", "imgLinka(5)"}));
-    QCOMPARE(visibility(view).filter(QStringLiteral(" shown")), QStringList{"imgOsnova shown"});
-    QCOMPARE(QSize(view.imgBe[3].Width, view.imgBe[3].Height), QSize(10, 24));
-    QCOMPARE(QSize(view.imgLinka[5].Width, view.imgLinka[5].Height), QSize(24, 1));
-    QCOMPARE(view.imgLinka[5].picture, view.imgLinka[0].picture);
+    QVERIFY(view.layout().glyphs.empty());
+    QCOMPARE(view.layout().staffLines.size(), std::size_t(5));
+    QVERIFY(view.layout().ledgerLines.empty());
     QCOMPARE(view.BackColor(), view.palette().color(QPalette::Button));
 }
 
@@ -223,67 +234,39 @@ void TestWriteNoty::resize_data()
 
 void TestWriteNoty::resize()
 {
+    // The staff is centred across and stands its height above the bottom; the whole drawing moves
+    // with it, the tenor's C clef too.
     QFETCH(QSize, size);
     QFETCH(int, x);
     QFETCH(int, y);
     auto view = mainView();
-    draw(*view, 0, QStringLiteral("25#"), QStringLiteral("36"));
-    const int head0Top = view->imgNota[0].Top;
-    const int sharpTop = view->imgSharp[0].Top;
+    draw(*view, 3, QStringLiteral("22#"), QStringLiteral("30"));
+    const StaffLayout before = view->layout();
     view->resize(size);
-    QCOMPARE(view->OsnovaX, x);
-    QCOMPARE(view->OsnovaY, y);
-    const QStringList expected{
-        QStringLiteral("imgOsnova %1,%2").arg(x).arg(y),
-        QStringLiteral("imgNota(0) %1,%2").arg(x + 80).arg(head0Top),
-        QStringLiteral("imgNota(1) %1,%2").arg(x + 155).arg(view->imgNota[1].Top),
-        QStringLiteral("imgSharp(0) %1,%2").arg(x + 66).arg(sharpTop),
-        QStringLiteral("imgDblSharp(0) %1,").arg(x + 66),
-        QStringLiteral("imgOdrazka(0) %1,").arg(x + 141),
-        QStringLiteral("imgSharp(1) %1,").arg(x + 141),
-        QStringLiteral("imgDblSharp(1) %1,").arg(x + 141),
-        QStringLiteral("imgOdrazka(1) %1,").arg(x + 127),
-        QStringLiteral("imgKey(0) %1,%2").arg(x + 5).arg(y - 18),
-        QStringLiteral("imgKey(1) %1,%2").arg(x + 2).arg(y),
-        QStringLiteral("imgKey(2) %1,%2").arg(x + 3).arg(y + 1),
-        QStringLiteral("imgBe(0) %1,").arg(x + 66),
-        QStringLiteral("imgBe(1) %1,").arg(x + 52),
-        QStringLiteral("imgBe(2) %1,").arg(x + 141),
-        QStringLiteral("imgBe(3) %1,").arg(x + 127),
-        QStringLiteral("imgLinka(0) %1,").arg(x + 77),
-        QStringLiteral("imgLinka(1) %1,").arg(x + 77),
-        QStringLiteral("imgLinka(2) %1,").arg(x + 77),
-        QStringLiteral("imgLinka(3) %1,").arg(x + 152),
-        QStringLiteral("imgLinka(4) %1,").arg(x + 152),
-        QStringLiteral("imgLinka(5) %1,").arg(x + 152),
-    };
-    const QStringList actual = places(*view);
-    QCOMPARE(actual.size(), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
-        QVERIFY2(actual[i].startsWith(expected[i]), qPrintable(actual[i] + " vs " + expected[i]));
+    QCOMPARE(view->OsnovaX(), x);
+    QCOMPARE(view->OsnovaY(), y);
+    QCOMPARE(view->layout(), layOut(3, QStringLiteral("22#"), QStringLiteral("30"), {{x, y}, size.width()}));
+    QCOMPARE(view->layout().staffLines.front().topLeft() - before.staffLines.front().topLeft(), QPointF(x - 9, y - 79));
 }
 
 void TestWriteNoty::resizeStops_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("y");
-    QTest::newRow("narrower than the staff") << QSize(200, 300) << -7 << 79;
-    QTest::newRow("lower than two staves") << QSize(253, 81) << 19 << -1;
+    QTest::newRow("narrower than the staff") << QSize(200, 300);
+    QTest::newRow("lower than two staves") << QSize(253, 81);
 }
 
 void TestWriteNoty::resizeStops()
 {
+    // Without room for the staff, nothing moves.
     QFETCH(QSize, size);
-    QFETCH(int, x);
-    QFETCH(int, y);
     auto view = mainView();
     draw(*view, 1, QStringLiteral("26"), QStringLiteral("20#"));
-    const QStringList before = places(*view);
+    const StaffLayout before = view->layout();
     view->resize(size);
-    QCOMPARE(view->OsnovaX, x);
-    QCOMPARE(view->OsnovaY, y);
-    QCOMPARE(places(*view), before);
+    QCOMPARE(view->OsnovaX(), 9);
+    QCOMPARE(view->OsnovaY(), 79);
+    QCOMPARE(view->layout(), before);
 }
 
 void TestWriteNoty::drawing_data()
@@ -294,43 +277,39 @@ void TestWriteNoty::drawing_data()
     QTest::addColumn<QStringList>("expected");
 
     // In the main window's instance: heads at x 89 and 164, a head's top at 74 + 5 steps below
-    // the top line; accidentals at 75 (61) and 150 (136).
+    // the top line; flats and double sharps at 75 and 150, sharps and double flats, which are
+    // wider and end where a flat does, at 69 and 144; naturals at 150 (136).
     QTest::newRow("F sharp then F: one natural") << 0 << "25#" << "32"
-        << QStringList{"imgKey(0) 14,61", "imgNota(0) 89,109", "imgNota(1) 164,74", "imgOdrazka(0) 150,63",
-                       "imgSharp(0) 75,101"};
+        << QStringList{"Head(0) 89,109", "Head(1) 164,74", "Natural(1) 150,63", "Sharp(0) 69,101", "Treble 14,61"};
     QTest::newRow("F double sharp then F: two naturals") << 0 << "25x" << "32"
-        << QStringList{"imgDblSharp(0) 75,110", "imgKey(0) 14,61", "imgNota(0) 89,109", "imgNota(1) 164,74",
-                       "imgOdrazka(0) 150,63", "imgOdrazka(1) 136,63"};
+        << QStringList{"DoubleSharp(0) 75,110", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 136,63",
+                       "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("flat cancelled") << 0 << "25b" << "32"
-        << QStringList{"imgBe(0) 75,97", "imgKey(0) 14,61", "imgNota(0) 89,109", "imgNota(1) 164,74",
-                       "imgOdrazka(0) 150,63"};
+        << QStringList{"Flat(0) 75,97", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("double flat cancelled") << 0 << "25bb" << "32"
-        << QStringList{"imgBe(0) 75,97", "imgBe(1) 61,97", "imgKey(0) 14,61", "imgNota(0) 89,109",
-                       "imgNota(1) 164,74", "imgOdrazka(0) 150,63", "imgOdrazka(1) 136,63"};
+        << QStringList{"DoubleFlat(0) 69,93", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 136,63",
+                       "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("cancelled an octave lower") << 0 << "32#" << "25"
-        << QStringList{"imgKey(0) 14,61", "imgNota(0) 89,74", "imgNota(1) 164,109", "imgOdrazka(0) 150,98",
-                       "imgSharp(0) 75,66"};
+        << QStringList{"Head(0) 89,74", "Head(1) 164,109", "Natural(1) 150,98", "Sharp(0) 69,66", "Treble 14,61"};
     QTest::newRow("plain then sharp: its own sharp") << 0 << "25" << "32#"
-        << QStringList{"imgKey(0) 14,61", "imgNota(0) 89,109", "imgNota(1) 164,74", "imgSharp(1) 150,66"};
+        << QStringList{"Head(0) 89,109", "Head(1) 164,74", "Sharp(1) 144,66", "Treble 14,61"};
     QTest::newRow("another letter gets no natural") << 0 << "25#" << "33"
-        << QStringList{"imgKey(0) 14,61", "imgNota(0) 89,109", "imgNota(1) 164,69", "imgSharp(0) 75,101"};
+        << QStringList{"Head(0) 89,109", "Head(1) 164,69", "Sharp(0) 69,101", "Treble 14,61"};
     QTest::newRow("hidden first still cancels") << 0 << "h25#" << "32"
-        << QStringList{"imgKey(0) 14,61", "imgNota(1) 164,74", "imgOdrazka(0) 150,63"};
+        << QStringList{"Head(1) 164,74", "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("second hidden") << 0 << "25#" << "h32"
-        << QStringList{"imgKey(0) 14,61", "imgNota(0) 89,109", "imgSharp(0) 75,101"};
-    QTest::newRow("both hidden: bass clef only") << 2 << "h" << "h" << QStringList{"imgKey(2) 12,80"};
+        << QStringList{"Head(0) 89,109", "Sharp(0) 69,101", "Treble 14,61"};
+    QTest::newRow("both hidden: bass clef only") << 2 << "h" << "h" << QStringList{"Bass 12,80"};
     QTest::newRow("no clef for key 4") << 4 << "h" << "h" << QStringList{};
+    QTest::newRow("no clef for key -1") << -1 << "h" << "h" << QStringList{};
     QTest::newRow("alto") << 1 << "26" << "20#"
-        << QStringList{"imgKey(1) 11,79", "imgNota(0) 89,74", "imgNota(1) 164,104", "imgSharp(1) 150,96"};
+        << QStringList{"CClef 11,79", "Head(0) 89,74", "Head(1) 164,104", "Sharp(1) 144,96"};
     QTest::newRow("tenor") << 3 << "24b" << "16x"
-        << QStringList{"imgBe(0) 75,62", "imgDblSharp(1) 150,115", "imgKey(1) 11,69", "imgNota(0) 89,74",
-                       "imgNota(1) 164,114"};
+        << QStringList{"CClef 11,69", "DoubleSharp(1) 150,115", "Flat(0) 75,62", "Head(0) 89,74", "Head(1) 164,114"};
     QTest::newRow("flats of both notes") << 0 << "30bb" << "28b"
-        << QStringList{"imgBe(0) 75,72", "imgBe(1) 61,72", "imgBe(2) 150,82", "imgKey(0) 14,61",
-                       "imgNota(0) 89,84", "imgNota(1) 164,94"};
+        << QStringList{"DoubleFlat(0) 69,68", "Flat(1) 150,82", "Head(0) 89,84", "Head(1) 164,94", "Treble 14,61"};
     QTest::newRow("second double flat") << 2 << "20" << "13bb"
-        << QStringList{"imgBe(2) 150,97", "imgBe(3) 136,97", "imgKey(2) 12,80", "imgNota(0) 89,74",
-                       "imgNota(1) 164,109"};
+        << QStringList{"Bass 12,80", "DoubleFlat(1) 144,93", "Head(0) 89,74", "Head(1) 164,109"};
 }
 
 void TestWriteNoty::drawing()
@@ -340,11 +319,28 @@ void TestWriteNoty::drawing()
     QFETCH(QString, second);
     QFETCH(QStringList, expected);
     MessageLog messages;
+    const StaffLayout layout = layOut(key, first, second);
+    QCOMPARE(shown(layout), expected);
+    QVERIFY(layout.refusal.isEmpty());
+    QCOMPARE(layout.staffLines.size(), std::size_t(5));
+    // Every accidental and natural has its anchor on its head's middle row, and ends left of the
+    // head's ledger lines; the clef comes first.
+    for (const PlacedGlyph &glyph : layout.glyphs) {
+        if (glyph.note < 0) {
+            QCOMPARE(layout.glyphs.front(), glyph);
+            continue;
+        }
+        QCOMPARE(glyph.anchor().y(), layout.head(glyph.note).anchor().y());
+        if (glyph.picture != StaffPicture::Head)
+            QVERIFY(glyph.topLeft.x() + inkBounds(glyph.picture).right()
+                    <= layout.head(glyph.note).topLeft.x() + inkBounds(StaffPicture::Head).left() - 3.5);
+    }
+    QCOMPARE(messages.texts, QStringList{});
+
+    // The view shows exactly that.
     auto view = mainView();
     draw(*view, key, first, second);
-    QCOMPARE(shown(*view), expected);
-    QVERIFY(view->imgOsnova.Visible);
-    QCOMPARE(messages.texts, QStringList{});
+    QCOMPARE(view->layout(), layout);
 }
 
 void TestWriteNoty::ledgerLines_data()
@@ -352,36 +348,76 @@ void TestWriteNoty::ledgerLines_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("slot");
     QTest::addColumn<int>("steps"); // above the top staff line, negative below
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("rows");
 
-    QTest::newRow("+1 none") << 0 << 0 << 1 << QStringList{};
-    QTest::newRow("+2 one") << 0 << 0 << 2 << QStringList{"imgLinka(0) 86,69"};
-    QTest::newRow("+3 one") << 0 << 0 << 3 << QStringList{"imgLinka(0) 86,69"};
-    QTest::newRow("+7 three") << 0 << 0 << 7
-        << QStringList{"imgLinka(0) 86,69", "imgLinka(1) 86,59", "imgLinka(2) 86,49"};
-    QTest::newRow("-9 none") << 0 << 0 << -9 << QStringList{};
-    QTest::newRow("-10 one") << 0 << 0 << -10 << QStringList{"imgLinka(0) 86,129"};
-    QTest::newRow("-11 one") << 0 << 0 << -11 << QStringList{"imgLinka(0) 86,129"};
-    QTest::newRow("-15 three") << 0 << 0 << -15
-        << QStringList{"imgLinka(0) 86,129", "imgLinka(1) 86,139", "imgLinka(2) 86,149"};
-    QTest::newRow("second note +7, bass") << 2 << 1 << 7
-        << QStringList{"imgLinka(3) 161,69", "imgLinka(4) 161,59", "imgLinka(5) 161,49"};
-    QTest::newRow("second note -12, alto") << 1 << 1 << -12
-        << QStringList{"imgLinka(3) 161,129", "imgLinka(4) 161,139"};
+    QTest::newRow("+1 none") << 0 << 0 << 1 << QList<int>{};
+    QTest::newRow("+2 one") << 0 << 0 << 2 << QList<int>{69};
+    QTest::newRow("+3 one") << 0 << 0 << 3 << QList<int>{69};
+    QTest::newRow("+7 three") << 0 << 0 << 7 << QList<int>{69, 59, 49};
+    QTest::newRow("-9 none") << 0 << 0 << -9 << QList<int>{};
+    QTest::newRow("-10 one") << 0 << 0 << -10 << QList<int>{129};
+    QTest::newRow("-11 one") << 0 << 0 << -11 << QList<int>{129};
+    QTest::newRow("-15 three") << 0 << 0 << -15 << QList<int>{129, 139, 149};
+    QTest::newRow("second note +7, bass") << 2 << 1 << 7 << QList<int>{69, 59, 49};
+    QTest::newRow("second note -12, alto") << 1 << 1 << -12 << QList<int>{129, 139};
+    QTest::newRow("tenor +4") << 3 << 1 << 4 << QList<int>{69, 59};
+}
+
+void TestWriteNoty::ledgerLinesClearTheSigns_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("sharp") << "34#" << "h";
+    QTest::newRow("flat") << "34b" << "h";
+    QTest::newRow("double sharp") << "35x" << "h";
+    QTest::newRow("double flat") << "17bb" << "h";
+    QTest::newRow("natural") << "h18b" << "18";
+    QTest::newRow("two naturals") << "h38x" << "38";
+}
+
+void TestWriteNoty::ledgerLinesClearTheSigns()
+{
+    // A ledger line beside an accidental or natural keeps a pixel clear of its ink, and still
+    // reaches at least 0.35 spaces beyond the head.
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const StaffLayout layout = layOut(0, first, second);
+    const int note = first.startsWith(QLatin1Char('h')) ? 1 : 0;
+    const qreal headLeft = layout.head(note).topLeft.x() + inkBounds(StaffPicture::Head).left();
+    QVERIFY(!layout.ledgerLines.empty());
+    qreal signRight = 0;
+    for (const PlacedGlyph &glyph : layout.glyphsOf(note))
+        if (glyph.picture != StaffPicture::Head)
+            signRight = std::max(signRight, glyph.topLeft.x() + inkBounds(glyph.picture).right());
+    QVERIFY(signRight > 0);
+    for (const QRectF &line : layout.ledgerLines) {
+        QVERIFY2(line.left() >= signRight + 1, qPrintable(QStringLiteral("%1 %2").arg(line.left()).arg(signRight)));
+        QVERIFY2(headLeft - line.left() >= 3.5, qPrintable(QString::number(headLeft - line.left())));
+    }
 }
 
 void TestWriteNoty::ledgerLines()
 {
+    // On every line position between the staff and the note, 0.16 spaces thick and reaching 0.4
+    // spaces beyond the head's ink on either side.
     QFETCH(int, key);
     QFETCH(int, slot);
     QFETCH(int, steps);
-    QFETCH(QStringList, lines);
-    const int topLine[] = {32, 26, 20, 24};
-    auto view = mainView();
-    const QString note = QString::number(topLine[key] + steps);
-    draw(*view, key, slot == 0 ? note : QStringLiteral("h"), slot == 0 ? QStringLiteral("h") : note);
-    QCOMPARE(shown(*view).filter(QStringLiteral("imgLinka")), lines);
-    QCOMPARE(view->imgNota[slot].Top, 74 - 5 * steps);
+    QFETCH(QList<int>, rows);
+    const QString note = QString::number(topLineHeight(static_cast<std::int16_t>(key)) + steps);
+    const StaffLayout layout = layOut(key, slot == 0 ? note : QStringLiteral("h"), slot == 0 ? QStringLiteral("h") : note);
+    const PlacedGlyph head = layout.head(slot);
+    QCOMPARE(head.topLeft.y(), 74 - 5 * steps);
+    QList<int> actual;
+    const QRectF ink = inkBounds(StaffPicture::Head).translated(head.topLeft);
+    QVERIFY(ink.width() > 15);
+    for (const QRectF &line : layout.ledgerLines) {
+        actual << ruleRow(line);
+        QCOMPARE(line.height(), 1.6);
+        QCOMPARE(ink.left() - line.left(), 4.0);
+        QCOMPARE(line.right() - ink.right(), 4.0);
+    }
+    QCOMPARE(actual, rows);
 }
 
 void TestWriteNoty::extremeHeadsOnScreen()
@@ -409,21 +445,20 @@ void TestWriteNoty::nextDrawingReplacesThePrevious()
     auto view = mainView();
     draw(*view, 0, QStringLiteral("39x"), QStringLiteral("25bb"));
     draw(*view, 3, QStringLiteral("h"), QStringLiteral("h"));
-    QCOMPARE(shown(*view), QStringList{"imgKey(1) 11,69"});
+    QCOMPARE(shown(*view), QStringList{"CClef 11,69"});
+    QVERIFY(view->layout().ledgerLines.empty());
 }
 
 void TestWriteNoty::cClefMoves()
 {
     auto view = mainView();
     draw(*view, 3, QStringLiteral("h"), QStringLiteral("h"));
-    QCOMPARE(QPoint(view->imgKey[1].Left, view->imgKey[1].Top), QPoint(11, 69));
+    QCOMPARE(shown(*view), QStringList{"CClef 11,69"});
     draw(*view, 1, QStringLiteral("h"), QStringLiteral("h"));
-    QCOMPARE(QPoint(view->imgKey[1].Left, view->imgKey[1].Top), QPoint(11, 79));
+    QCOMPARE(shown(*view), QStringList{"CClef 11,79"});
     draw(*view, 3, QStringLiteral("h"), QStringLiteral("h"));
-    view->resize(300, 200); // back to the alto place of the new staff
-    QCOMPARE(QPoint(view->imgKey[1].Left, view->imgKey[1].Top), QPoint(45, 118));
-    draw(*view, 3, QStringLiteral("h"), QStringLiteral("h"));
-    QCOMPARE(QPoint(view->imgKey[1].Left, view->imgKey[1].Top), QPoint(45, 108));
+    view->resize(300, 200); // the tenor's place on the new staff
+    QCOMPARE(shown(*view), QStringList{"CClef 45,108"});
 }
 
 void TestWriteNoty::refused_data()
@@ -440,42 +475,36 @@ void TestWriteNoty::refused_data()
     QTest::newRow("bass +8") << 2 << "28" << "h" << QStringList{high};
     QTest::newRow("alto -16") << 1 << "10" << "h" << QStringList{low};
     QTest::newRow("second refused") << 0 << "25#" << "40" << QStringList{high};
+    QTest::newRow("second refused in the tenor") << 3 << "22#" << "32" << QStringList{high};
     QTest::newRow("visible note without a letter") << 0 << "?" << "32"
         << QStringList{"Chyba|Nebyl určen název noty.", low};
 }
 
 void TestWriteNoty::refused()
 {
+    // A note beyond the clef's reach is refused with a message, and the view keeps the whole
+    // drawing it showed: nothing of the refused one, not even its clef, mixes into it.
     QFETCH(int, key);
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(QStringList, messages);
     auto view = mainView();
     draw(*view, 1, QStringLiteral("26b"), QStringLiteral("19"));
-    const QStringList before = visibility(*view);
+    const StaffLayout before = view->layout();
+    const QString told = view->spokenDescription();
 
     MessageLog log;
     draw(*view, key, first, second);
     QCOMPARE(log.texts, messages);
     for (int style : log.styles)
         QCOMPARE(style, mb::IconError);
-    QCOMPARE(visibility(*view), before);
-}
+    QCOMPARE(view->layout(), before);
+    QCOMPARE(view->spokenDescription(), told);
 
-void TestWriteNoty::refusalKeepsWhatItMoved()
-{
-    // Refused at the second note of a tenor drawing: the C clef and the first head have moved
-    // already, but nothing is shown or hidden.
-    MessageLog log;
-    auto view = mainView();
-    draw(*view, 1, QStringLiteral("h"), QStringLiteral("h"));
-    draw(*view, 3, QStringLiteral("22#"), QStringLiteral("32"));
-    QCOMPARE(log.texts.size(), 1);
-    QCOMPARE(shown(*view), QStringList{"imgKey(1) 11,69"});
-    QCOMPARE(view->imgNota[0].Top, 84);
-    QVERIFY(!view->imgNota[0].Visible);
-    QCOMPARE(view->imgSharp[0].Top, 76);
-    QVERIFY(!view->imgSharp[0].Visible);
+    MessageLog again;
+    const StaffLayout refused = layOut(key, first, second);
+    QCOMPARE(refused.refusal, messages.back().section(QLatin1Char('|'), 1));
+    QVERIFY(refused.glyphs.empty());
 }
 
 void TestWriteNoty::printTextPosition_data()
@@ -636,6 +665,123 @@ void TestWriteNoty::backColor()
     QVERIFY(!view->testAttribute(Qt::WA_OpaquePaintEvent));
     view->setBackColor(yellow);
     QVERIFY(view->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+void TestWriteNoty::printedTextClearsTheHighestSign_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("ratio");
+    for (qreal ratio : {1.0, 2.0}) {
+        QTest::addRow("double flat, descender, %g", ratio) << "39bb" << "32" << "malá septima" << ratio;
+        QTest::addRow("flat, %g", ratio) << "39b" << "39" << "prima" << ratio;
+        QTest::addRow("sharp, %g", ratio) << "25" << "39#" << "zvětšená sexta" << ratio;
+        QTest::addRow("natural, %g", ratio) << "39#" << "39" << "zvětšená prima" << ratio;
+        QTest::addRow("double sharp, accents, %g", ratio) << "39x" << "25" << "oktáva" << ratio;
+        QTest::addRow("room to spare, %g", ratio) << "25bb" << "30" << "malá septima" << ratio;
+    }
+}
+
+void TestWriteNoty::printedTextClearsTheHighestSign()
+{
+    // At least three rows of paper between the printed name's ink and the highest ink drawn below
+    // it; the name keeps its place at the top when the drawing leaves room.
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, text);
+    QFETCH(qreal, ratio);
+    auto view = mainView();
+    view->setBackColor(Qt::white);
+    draw(*view, 0, first, second);
+    const QImage drawing = render(*view, ratio);
+    view->PrintText(text);
+    const QImage printed = render(*view, ratio);
+    int textBottom = -1, drawingTop = drawing.height();
+    for (int y = 0; y < drawing.height(); ++y)
+        for (int x = 0; x < drawing.width(); ++x) {
+            if (printed.pixel(x, y) != drawing.pixel(x, y))
+                textBottom = std::max(textBottom, y);
+            if (drawing.pixel(x, y) != QColor(Qt::white).rgb())
+                drawingTop = std::min(drawingTop, y);
+        }
+    QVERIFY(textBottom > 0);
+    QVERIFY2(drawingTop - textBottom - 1 >= 3 * ratio,
+             qPrintable(QStringLiteral("%1 rows between").arg(drawingTop - textBottom - 1)));
+    if (first == QLatin1String("25bb"))
+        QCOMPARE(view->printedLines().front().y, 3);
+}
+
+void TestWriteNoty::spokenStaff_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("treble") << 0 << "22" << "24" << ""
+                            << "houslový klíč; c jednočárkované, e jednočárkované";
+    QTest::newRow("accidentals") << 0 << "25#" << "28b" << ""
+                                 << "houslový klíč; fis jednočárkované, b jednočárkované";
+    QTest::newRow("low bass") << 2 << "13bb" << "7x" << "" << "basový klíč; Asas velké, Hisis kontra";
+    QTest::newRow("hidden second note is not told") << 0 << "32bb" << "h25" << ""
+                                                    << "houslový klíč; feses dvoučárkované";
+    QTest::newRow("both hidden") << 1 << "h" << "h" << "" << "altový klíč";
+    QTest::newRow("no clef") << 5 << "h" << "h" << "" << "";
+    QTest::newRow("with the printed name") << 3 << "22" << "26" << "čistá kvinta"
+                                           << "tenorový klíč; c jednočárkované, g jednočárkované; čistá kvinta";
+}
+
+void TestWriteNoty::spokenStaff()
+{
+    QFETCH(int, key);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, text);
+    QFETCH(QString, spoken);
+    const clsNota a = parseNote(first);
+    const clsNota b = parseNote(second);
+    const std::vector<QString> texts = text.isEmpty() ? std::vector<QString>{} : std::vector<QString>{text};
+    QCOMPARE(sluchovka::spokenStaff(static_cast<std::int16_t>(key), &a, &b, texts), spoken);
+}
+
+void TestWriteNoty::screenReaderHearsEachTask()
+{
+    // Through Qt's accessibility interface, as a screen reader reads the staff: a picture named in
+    // Czech whose description follows every drawing and printed line. (Qt sends the change event
+    // from the description's setter itself; an update handler sees it only where a platform's
+    // accessibility bridge is active, which the offscreen platform never is.)
+    auto view = mainView();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Graphic);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Notová osnova"));
+
+    QStringList told;
+    auto listen = [&] {
+        const QString now = iface->text(QAccessible::Description);
+        if (told.isEmpty() || told.back() != now)
+            told << now;
+    };
+    draw(*view, 0, QStringLiteral("22"), QStringLiteral("24"));
+    listen();
+    view->PrintText(QStringLiteral("velká tercie"));
+    listen();
+    view->ClearText();
+    listen();
+    draw(*view, 2, QStringLiteral("13#"), QStringLiteral("h17")); // construct mode hides the second
+    listen();
+    {
+        MessageLog refusal;
+        draw(*view, 2, QStringLiteral("40"), QStringLiteral("h17"));
+    }
+    listen();
+    QCOMPARE(told, (QStringList{
+        "houslový klíč; c jednočárkované, e jednočárkované",
+        "houslový klíč; c jednočárkované, e jednočárkované; velká tercie",
+        "houslový klíč; c jednočárkované, e jednočárkované",
+        "basový klíč; Ais velké",
+    }));
 }
 
 QTEST_MAIN(TestWriteNoty)

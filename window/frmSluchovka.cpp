@@ -380,7 +380,13 @@ void frmSluchovka::showEmptyStaff(int clef)
     first.setSilent(true);
     second.setHide(true);
     second.setSilent(true);
-    WriteNoty1->ViewNoty(static_cast<std::int16_t>(clef), &first, &second);
+    showNotes(static_cast<std::int16_t>(clef), &first, &second);
+}
+
+void frmSluchovka::showNotes(std::int16_t clef, const clsNota *first, const clsNota *second)
+{
+    m_player.play(first, second);
+    WriteNoty1->ViewNoty(clef, first, second);
 }
 
 void frmSluchovka::showCounters()

@@ -4,6 +4,7 @@
 #include "drill/drill.h"
 #include "drill/keymap.h"
 #include "drill/random.h"
+#include "window/taskplayer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -49,6 +50,8 @@ public:
     frmHelp *helpWindow() const { return m_help; }
     frmCoJe *aboutWindow() const { return m_about; }
     WriteNoty &staffView() const { return *WriteNoty1; }
+    // Sounds each task's notes while sound is on.
+    TaskPlayer &player() { return m_player; }
 
     // Seams for tests: the random source, how a dialog is shown modally, and the count of audio
     // output devices.
@@ -107,6 +110,8 @@ private:
     void showVerdict(Verdict verdict, bool timeout);
     void revealSecondNote(const Ukol &task);
     void showEmptyStaff(int clef);
+    // Sounds the notes (as their Silent flags say) and then draws them.
+    void showNotes(std::int16_t clef, const clsNota *first, const clsNota *second);
     void showCounters();
     void SetRunning(bool on);
     void StartClock();
@@ -148,6 +153,7 @@ private:
     QPointer<frmHelp> m_help;
     frmCoJe *m_about = nullptr;
     bool m_iconAsked = false;
+    TaskPlayer m_player;
 };
 
 // The objectName of an answer button: "optInterval(3)", "optPosuvka(0)".

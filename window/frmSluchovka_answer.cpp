@@ -37,7 +37,7 @@ void frmSluchovka::ShowTask()
         n1.setSilent(false);
         n2.setHide(false);
         n2.setSilent(false);
-        WriteNoty1->ViewNoty(clef, &n1, &n2);
+        showNotes(clef, &n1, &n2);
     } else {
         n2.setHide(true);
         n1.setSilent(false);
@@ -50,7 +50,7 @@ void frmSluchovka::ShowTask()
             lblSipka->move(lblZadani->x() + lblZadani->width() + 2, prompt.descending ? 276 : 274);
         lblSipka->setText(prompt.arrow);
         lblSipka->adjustSize();
-        WriteNoty1->ViewNoty(clef, &n1, &n2);
+        showNotes(clef, &n1, &n2);
         // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
         // paints every change of this call in one frame before the next press is read, so an
         // immediate repaint here would only paint the window twice.
@@ -257,7 +257,7 @@ void frmSluchovka::revealSecondNote(const Ukol &task)
     task.Nota2->setHide(false);
     task.Nota1->setSilent(true);
     task.Nota2->setSilent(true);
-    WriteNoty1->ViewNoty(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
+    showNotes(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
 }
 
 } // namespace sluchovka

@@ -81,9 +81,9 @@ void frmSluchovka::applyZpusob()
     m_drill.setPauses(method.pauseAfterRight, method.pauseAfterWrong);
     if (method.sound) {
         if (waveOutGetNumDevs && waveOutGetNumDevs() >= 1)
-            WriteNoty1->MidiOpen();
+            m_player.MidiOpen();
     } else {
-        WriteNoty1->MidiClose();
+        m_player.MidiClose();
     }
 }
 

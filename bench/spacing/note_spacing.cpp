@@ -1,5 +1,5 @@
 // The spacing of a task's two notes in the sound: the window's real timers show the tasks, the
-// staff view hands the notes to the output's note engine, and a thread renders it in real time in
+// window hands the notes to the output's note engine, and a thread renders it in real time in
 // periods of 2.9 ms, as a driver would, recording the frame at which each note starts. Tasks
 // follow each other through the drill (a right answer, the pause ticked away, the next task
 // shown) a little more than a second apart, so that every second note sounds before the next

@@ -45,11 +45,11 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
     return w;
 }
 
-// Ticks "Zapnout zvuk" and confirms, with the given output behind the staff view and a sound
+// Ticks "Zapnout zvuk" and confirms, with the given output behind the window's player and a sound
 // card counted whether there is one or not.
 inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 {
-    w.staffView().setMidiOutput(std::move(output));
+    w.player().setMidiOutput(std::move(output));
     w.waveOutGetNumDevs = [] { return 1; };
     frmZpusob &z = w.Zpusob();
     testing::child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);

@@ -1,8 +1,8 @@
-// The staff view's playback: which notes reach the MIDI output, in which order and with which
+// The playback of a task's notes: which notes reach the MIDI output, in which order and with which
 // delay, and whether the second note's count is running. Scenarios are short scripts run
 // against a recording output; the timer's tick is called directly.
 
-#include "staff/WriteNoty.h"
+#include "window/taskplayer.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>
@@ -14,7 +14,7 @@ using namespace sluchovka;
 
 namespace {
 
-// Every call the staff view makes on its output, in order: "open", "close", "on48" (a note-on
+// Every call the player makes on its output, in order: "open", "close", "on48" (a note-on
 // of key 48 now), "after65 999" (key 65 in 999 ms), "cancel".
 struct Recording {
     QStringList log;
@@ -55,20 +55,20 @@ std::shared_ptr<clsNota> parseNote(const QString &token)
     return nota;
 }
 
-void run(WriteNoty &view, const QString &script)
+void run(TaskPlayer &player, const QString &script)
 {
     for (const QString &step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words[0] == QLatin1String("open")) {
-            view.MidiOpen();
+            player.MidiOpen();
         } else if (words[0] == QLatin1String("close")) {
-            view.MidiClose();
+            player.MidiClose();
         } else if (words[0] == QLatin1String("tick")) {
-            view.tmrCasovac_Timer();
-        } else if (words[0] == QLatin1String("view")) {
+            player.tmrCasovac_Timer();
+        } else if (words[0] == QLatin1String("play")) {
             const auto first = parseNote(words[1]);
             const auto second = parseNote(words[2]);
-            view.ViewNoty(0, first.get(), second.get());
+            player.play(first.get(), second.get());
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -77,7 +77,7 @@ void run(WriteNoty &view, const QString &script)
 
 } // namespace
 
-class TestWriteNotySound : public QObject {
+class TestTaskPlayer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -90,7 +90,7 @@ private slots:
     void replacedOutputServesFromTheNextOpen();
 };
 
-void TestWriteNotySound::scenario_data()
+void TestTaskPlayer::scenario_data()
 {
     QTest::addColumn<bool>("refuseOpen");
     QTest::addColumn<QString>("script");
@@ -102,42 +102,42 @@ void TestWriteNotySound::scenario_data()
     const QStringList none;
     // AbsVyska 22 = C (48), 32 = F (65), 24 = E (52), 26 = G (55), 71 = C eight octaves up: out
     // of MIDI range, so key 0.
-    QTest::newRow("sound off sends nothing") << false << "view 22 32; tick" << none << false << "" << false;
-    QTest::newRow("first at once, second 999 ms later") << false << "open; view 22 32"
+    QTest::newRow("sound off sends nothing") << false << "play 22 32; tick" << none << false << "" << false;
+    QTest::newRow("first at once, second 999 ms later") << false << "open; play 22 32"
         << QStringList{"open", "cancel", "on48", "after65 999"} << true << "65" << true;
-    QTest::newRow("tick ends the count, sends nothing") << false << "open; view 22 32; tick; tick"
+    QTest::newRow("tick ends the count, sends nothing") << false << "open; play 22 32; tick; tick"
         << QStringList{"open", "cancel", "on48", "after65 999"} << false << "" << true;
-    QTest::newRow("both silent cancels the waiting note") << false << "open; view 22 32; view -22 -32; tick"
+    QTest::newRow("both silent cancels the waiting note") << false << "open; play 22 32; play -22 -32; tick"
         << QStringList{"open", "cancel", "on48", "after65 999", "cancel"} << false << "" << true;
-    QTest::newRow("second call replaces the waiting note") << false << "open; view 22 32; view 24 26; tick"
+    QTest::newRow("second call replaces the waiting note") << false << "open; play 22 32; play 24 26; tick"
         << QStringList{"open", "cancel", "on48", "after65 999", "cancel", "on52", "after55 999"} << false << "" << true;
-    QTest::newRow("silent first starts an idle count") << false << "open; view -22 26"
+    QTest::newRow("silent first starts an idle count") << false << "open; play -22 26"
         << QStringList{"open", "after55 999"} << true << "55" << true;
-    QTest::newRow("silent second") << false << "open; view 22 -32"
+    QTest::newRow("silent second") << false << "open; play 22 -32"
         << QStringList{"open", "cancel", "on48", "cancel"} << false << "" << true;
     QTest::newRow("close while waiting: the output drops it, the tick clears") << false
-        << "open; view 22 32; close; tick"
+        << "open; play 22 32; close; tick"
         << QStringList{"open", "cancel", "on48", "after65 999", "close"} << false << "" << false;
     QTest::newRow("drawing while closed stops the count, keeps the note") << false
-        << "open; view 22 32; close; view 22 32"
+        << "open; play 22 32; close; play 22 32"
         << QStringList{"open", "cancel", "on48", "after65 999", "close"} << false << "65" << false;
-    QTest::newRow("prima strikes the key twice") << false << "open; view 22 22"
+    QTest::newRow("prima strikes the key twice") << false << "open; play 22 22"
         << QStringList{"open", "cancel", "on48", "after48 999"} << true << "48" << true;
     QTest::newRow("open twice opens once, close twice closes once") << false << "open; open; close; close"
         << QStringList{"open", "close"} << false << "" << false;
     QTest::newRow("reopen after close") << false << "open; close; open"
         << QStringList{"open", "close", "open"} << false << "" << true;
-    QTest::newRow("out-of-range note still sounds key 0") << false << "open; view 71 71"
+    QTest::newRow("out-of-range note still sounds key 0") << false << "open; play 71 71"
         << QStringList{"open", "cancel", "on0", "after0 999"} << true << "0" << true;
-    QTest::newRow("refused open still counts as open") << true << "open; view 22 32; tick; close"
+    QTest::newRow("refused open still counts as open") << true << "open; play 22 32; tick; close"
         << QStringList{"open", "cancel", "on48", "after65 999", "close"} << false << "" << false;
-    QTest::newRow("missing first note") << false << "open; view x 32"
+    QTest::newRow("missing first note") << false << "open; play x 32"
         << QStringList{"open", "after65 999"} << true << "65" << true;
-    QTest::newRow("missing second note cancels the waiting one") << false << "open; view 22 32; view 24 x"
+    QTest::newRow("missing second note cancels the waiting one") << false << "open; play 22 32; play 24 x"
         << QStringList{"open", "cancel", "on48", "after65 999", "cancel", "on52"} << false << "65" << true;
 }
 
-void TestWriteNotySound::scenario()
+void TestTaskPlayer::scenario()
 {
     QFETCH(bool, refuseOpen);
     QFETCH(QString, script);
@@ -148,88 +148,88 @@ void TestWriteNotySound::scenario()
 
     auto recording = std::make_shared<Recording>();
     recording->refuseOpen = refuseOpen;
-    WriteNoty view;
-    view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
+    TaskPlayer player;
+    player.setMidiOutput(std::make_unique<RecordingOutput>(recording));
 
-    run(view, script);
+    run(player, script);
 
     QCOMPARE(recording->log, log);
-    QCOMPARE(view.tmrCasovac.isActive(), timerActive);
-    QCOMPARE(view.PendingMsg ? QString::number(view.PendingMsg->key) : QString(), pending);
-    if (view.PendingMsg)
-        QCOMPARE(view.PendingMsg->velocity, NoteVelocity);
-    QCOMPARE(view.MidiOpened, opened);
+    QCOMPARE(player.tmrCasovac.isActive(), timerActive);
+    QCOMPARE(player.PendingMsg ? QString::number(player.PendingMsg->key) : QString(), pending);
+    if (player.PendingMsg)
+        QCOMPARE(player.PendingMsg->velocity, NoteVelocity);
+    QCOMPARE(player.MidiOpened, opened);
 }
 
 // A silent first note keeps a running count: the replacing note sounds when that count ends,
 // not a full interval after this call.
-void TestWriteNotySound::silentFirstKeepsTheRunningCount()
+void TestTaskPlayer::silentFirstKeepsTheRunningCount()
 {
     auto recording = std::make_shared<Recording>();
-    WriteNoty view;
-    view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
-    run(view, QStringLiteral("open; view 22 32"));
+    TaskPlayer player;
+    player.setMidiOutput(std::make_unique<RecordingOutput>(recording));
+    run(player, QStringLiteral("open; play 22 32"));
     // The count has run for a while when the next call comes.
-    QTRY_VERIFY_WITH_TIMEOUT(view.tmrCasovac.remainingTime() < 900, 2000);
-    run(view, QStringLiteral("view -22 26"));
+    QTRY_VERIFY_WITH_TIMEOUT(player.tmrCasovac.remainingTime() < 900, 2000);
+    run(player, QStringLiteral("play -22 26"));
     QCOMPARE(recording->log.size(), 5);
     const QStringList last = recording->log.back().split(QLatin1Char(' '));
     QCOMPARE(last[0], QStringLiteral("after55"));
     QVERIFY2(last[1].toInt() < 900 && last[1].toInt() >= 0, qPrintable(recording->log.back()));
-    QVERIFY(view.tmrCasovac.isActive());
-    QCOMPARE(view.PendingMsg->key, 55);
+    QVERIFY(player.tmrCasovac.isActive());
+    QCOMPARE(player.PendingMsg->key, 55);
 }
 
-void TestWriteNotySound::timerSettings()
+void TestTaskPlayer::timerSettings()
 {
-    WriteNoty view;
-    QCOMPARE(view.tmrCasovac.interval(), 999);
-    QCOMPARE(view.tmrCasovac.timerType(), Qt::PreciseTimer);
-    QVERIFY(!view.tmrCasovac.isSingleShot());
-    QVERIFY(!view.tmrCasovac.isActive());
-    QVERIFY(!view.MidiOpened);
-    QVERIFY(!view.PendingMsg);
+    TaskPlayer player;
+    QCOMPARE(player.tmrCasovac.interval(), 999);
+    QCOMPARE(player.tmrCasovac.timerType(), Qt::PreciseTimer);
+    QVERIFY(!player.tmrCasovac.isSingleShot());
+    QVERIFY(!player.tmrCasovac.isActive());
+    QVERIFY(!player.MidiOpened);
+    QVERIFY(!player.PendingMsg);
     QCOMPARE(NoteOnStatus, 0x91);
     QCOMPARE(NoteChannel, 1);
 }
 
-void TestWriteNotySound::timerEventEndsTheCount()
+void TestTaskPlayer::timerEventEndsTheCount()
 {
     // The timer's own event, delivered by hand, must reach the tick handler.
     auto recording = std::make_shared<Recording>();
-    WriteNoty view;
-    view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
-    run(view, QStringLiteral("open; view 22 32"));
-    QTimerEvent event(view.tmrCasovac.timerId());
-    QCoreApplication::sendEvent(&view.tmrCasovac, &event);
+    TaskPlayer player;
+    player.setMidiOutput(std::make_unique<RecordingOutput>(recording));
+    run(player, QStringLiteral("open; play 22 32"));
+    QTimerEvent event(player.tmrCasovac.timerId());
+    QCoreApplication::sendEvent(&player.tmrCasovac, &event);
     QCOMPARE(recording->log, (QStringList{"open", "cancel", "on48", "after65 999"}));
-    QVERIFY(!view.tmrCasovac.isActive());
-    QVERIFY(!view.PendingMsg);
+    QVERIFY(!player.tmrCasovac.isActive());
+    QVERIFY(!player.PendingMsg);
 }
 
-void TestWriteNotySound::destructionClosesTheOutput()
+void TestTaskPlayer::destructionClosesTheOutput()
 {
     auto recording = std::make_shared<Recording>();
     {
-        WriteNoty view;
-        view.setMidiOutput(std::make_unique<RecordingOutput>(recording));
-        view.MidiOpen();
+        TaskPlayer player;
+        player.setMidiOutput(std::make_unique<RecordingOutput>(recording));
+        player.MidiOpen();
     }
     QCOMPARE(recording->log, (QStringList{"open", "close"}));
 }
 
-void TestWriteNotySound::replacedOutputServesFromTheNextOpen()
+void TestTaskPlayer::replacedOutputServesFromTheNextOpen()
 {
     auto first = std::make_shared<Recording>();
     auto second = std::make_shared<Recording>();
-    WriteNoty view;
-    view.setMidiOutput(std::make_unique<RecordingOutput>(first));
-    view.MidiOpen();
-    view.setMidiOutput(std::make_unique<RecordingOutput>(second));
-    run(view, QStringLiteral("view 22 -32; close; open; view 22 -32"));
+    TaskPlayer player;
+    player.setMidiOutput(std::make_unique<RecordingOutput>(first));
+    player.MidiOpen();
+    player.setMidiOutput(std::make_unique<RecordingOutput>(second));
+    run(player, QStringLiteral("play 22 -32; close; open; play 22 -32"));
     QCOMPARE(first->log, (QStringList{"open", "cancel", "on48", "cancel", "close"}));
     QCOMPARE(second->log, (QStringList{"open", "cancel", "on48", "cancel"}));
 }
 
-QTEST_MAIN(TestWriteNotySound)
-#include "tst_writenoty_sound.moc"
+QTEST_MAIN(TestTaskPlayer)
+#include "tst_taskplayer.moc"
