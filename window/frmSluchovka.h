@@ -82,8 +82,11 @@ public:
 
     // Keyboard. What the key events tell beyond Qt's key is the platform's; a test sets the
     // platform whose events it feeds.
-    void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
+    void KeyUp(const KeyStroke &key);
     KeyPlatform keyPlatform = KeyPlatform::Generic;
+    // Sounds the task on show again as it was first played, while sound is on: from the moment a
+    // task shows until the next one.
+    void replayTask();
 
     // Applying the dialogs.
     void cmdZpusob_Click();
