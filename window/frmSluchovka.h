@@ -24,6 +24,7 @@ class QPushButton;
 namespace sluchovka {
 
 class PictureBox;
+class SetCompanion;
 class WriteNoty;
 class frmCoJe;
 class frmNastaveni;
@@ -98,6 +99,9 @@ public:
     void mnuShortKey_Click();
     void mnuAbout_Click();
 
+    // Names for a screen reader, the spoken verdict and the summary of the set.
+    SetCompanion &companion() const { return *m_companion; }
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -151,6 +155,7 @@ private:
     QPointer<frmHelp> m_help;
     frmCoJe *m_about = nullptr;
     bool m_iconAsked = false;
+    SetCompanion *m_companion = nullptr;
 };
 
 // The objectName of an answer button: "optInterval(3)", "optPosuvka(0)".
