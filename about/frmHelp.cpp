@@ -77,6 +77,8 @@ frmHelp::frmHelp(QWidget *owner)
         {&frmHelp::Label4, "Odpovídají názvům tónů.", 192, 136, LabelRow::Plain},
         {&frmHelp::Label5, "Klávesa Q:", 192, 160, LabelRow::Caption},
         {&frmHelp::Label6, "Pozastavení nebo pokračování", 192, 176, LabelRow::Plain},
+        {&frmHelp::lblReplayKey, "Klávesa R:", 8, 186, LabelRow::Caption},
+        {&frmHelp::lblReplay, "Zahrát úlohu znovu", 74, 186, LabelRow::Plain},
     };
     for (const LabelRow &row : rows) {
         QLabel *label = new QLabel(this);

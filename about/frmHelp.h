@@ -21,6 +21,10 @@ public:
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
+    // The key that plays the task again: its caption and what it does, on one line below the
+    // number row.
+    QLabel *lblReplayKey = nullptr;
+    QLabel *lblReplay = nullptr;
     QPushButton *cmdOK = nullptr;
 
 protected:

@@ -3,6 +3,8 @@
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
 #include "window/frmSluchovka.h"
+#include "window/frmSouhrn.h"
+#include "window/setcompanion.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 
@@ -55,6 +57,26 @@ int main(int argc, char *argv[])
     w.selectAnswer(AnswerGroup::Quality, 1);
     w.selectAnswer(AnswerGroup::Interval, 5);
     save(w, folder, QStringLiteral("main-right.png"));
+
+    // A few more tasks of the set, two of them missed, for its summary.
+    struct Answered { int clef, abs1, pos1, abs2, pos2, interval, quality; };
+    const Answered more[] = {
+        {2, 15, 0, 17, -1, 2, 1}, // bass clef, C up to Es: malá tercie, right
+        {0, 26, 0, 29, 0, 4, 2},  // G up to C: čistá kvarta, answered as a kvinta
+        {1, 22, 0, 26, 1, 4, 4},  // alto clef, C up to Gis: zvětšená kvinta, right
+        {0, 24, 0, 30, 0, 5, 3},  // E up to D: malá septima, answered as a velká sexta
+        {3, 21, 0, 25, 0, 4, 0},  // tenor clef, H up to F: zmenšená kvinta, right
+    };
+    for (const Answered &a : more) {
+        while (w.drill().Prodleva != -1)
+            w.tmrTimer_Timer();
+        setTask(w, a.clef, a.abs1, a.pos1, a.abs2, a.pos2);
+        w.selectAnswer(AnswerGroup::Interval, a.interval);
+        w.selectAnswer(AnswerGroup::Quality, a.quality);
+    }
+    w.companion().showSummary();
+    save(*w.companion().summaryWindow(), folder, QStringLiteral("summary.png"));
+    w.companion().summaryWindow()->hide();
     w.EndSet(false);
 
     // Construct mode in the bass clef, answered wrongly.

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-private-dev libgl-dev qt6-translations-l10n
   libfluidsynth-dev libasound2-dev libsystemd-dev fluid-soundfont-gm timgm6mb-soundfont
   dbus-daemon
   libbenchmark-dev

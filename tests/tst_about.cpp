@@ -33,6 +33,15 @@ private slots:
         QVERIFY(help.rect().contains(help.lblNahore->geometry()));
         QVERIFY(help.lblNahore->height() >= 10 * help.lblNahore->fontMetrics().height());
         QVERIFY(help.rect().contains(help.Label6->geometry()));
+        // The key that plays the task again, on its own line clear of the number row and the button.
+        QCOMPARE(help.lblReplayKey->text(), QStringLiteral("Klávesa R:"));
+        QCOMPARE(help.lblReplay->text(), QStringLiteral("Zahrát úlohu znovu"));
+        for (const QLabel *l : {help.lblReplayKey, help.lblReplay}) {
+            QVERIFY(help.rect().contains(l->geometry()));
+            QVERIFY(!l->geometry().intersects(help.lblNahore->geometry()));
+            QVERIFY(!l->geometry().intersects(help.cmdOK->geometry()));
+        }
+        QVERIFY(!help.lblReplayKey->geometry().intersects(help.lblReplay->geometry()));
 
         const Qt::WindowFlags flags = help.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));

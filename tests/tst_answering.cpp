@@ -228,7 +228,7 @@ void TestAnswering::hiddenFramePressIsDropped()
     setRestriction(*w, 3, true);
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->KeyUp(102, {}); // keypad 6: velká, but the quality frame is hidden
+    w->KeyUp({Qt::Key_6, Qt::KeypadModifier}); // keypad 6: velká, but the quality frame is hidden
     QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
     QCOMPARE(w->drill().Reseni.Splneno, 0);
     w->selectAnswer(AnswerGroup::Letter, 2); // the letters are hidden in recognise mode too
@@ -427,6 +427,10 @@ void TestAnswering::keyTable_data()
     const char *letters = "CDEFGAH";
     for (int i = 0; i < 7; ++i)
         QTest::addRow("construct %c", letters[i]) << true << Qt::Key_A + (letters[i] - 'A') << 0 << 0 << evdev << T << i;
+    // An input tool with a key map of its own (wtype on Wayland) puts any symbol on any place.
+    QTest::newRow("3 on the place of 1") << false << int(Qt::Key_3) << 0 << 10 << evdev << I << 2;
+    QTest::newRow("y on the place of 1, nothing") << false << int(Qt::Key_Y) << 0 << 10 << evdev << nothing << nothing;
+    QTest::newRow("construct keypad 5 on the place of 1") << true << int(Qt::Key_5) << keypad << 10 << evdev << P << 2;
     QTest::newRow("digit, no place") << false << int(Qt::Key_5) << 0 << 0 << generic << I << 4;
     QTest::newRow("Windows, Czech layout 2") << false << 0x11A << 0 << 0x03 << windows << I << 1;
     QTest::newRow("construct 8 nothing") << true << int(Qt::Key_8) << 0 << 17 << evdev << nothing << nothing;
@@ -470,24 +474,24 @@ void TestAnswering::keyTable()
 void TestAnswering::keysWithModifiersOrOutsideASet()
 {
     auto w = makeWindow();
-    w->KeyUp(51, {});
-    w->KeyUp(27, {});
-    w->KeyUp(81, {});
+    w->KeyUp({Qt::Key_3});
+    w->KeyUp({Qt::Key_Escape});
+    w->KeyUp({Qt::Key_Q});
     QVERIFY(m_boxes->requests.empty());
     QVERIFY(!answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->KeyUp(49, Qt::ShiftModifier);
-    w->KeyUp(101, Qt::ControlModifier | Qt::KeypadModifier);
-    w->KeyUp(51, Qt::AltModifier);
+    w->KeyUp({Qt::Key_1, Qt::ShiftModifier});
+    w->KeyUp({Qt::Key_5, Qt::ControlModifier | Qt::KeypadModifier});
+    w->KeyUp({Qt::Key_3, Qt::AltModifier});
     for (auto *b : answerButtons(*w, AnswerGroup::Interval))
         QVERIFY(!b->isChecked());
     for (auto *b : answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isChecked());
     // Neither the keypad flag nor Meta (Super) stops an answer key.
-    w->KeyUp(102, Qt::KeypadModifier);
+    w->KeyUp({Qt::Key_6, Qt::KeypadModifier});
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
-    w->KeyUp(51, Qt::MetaModifier);
+    w->KeyUp({Qt::Key_3, Qt::MetaModifier});
     QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
     QCOMPARE(w->drill().Reseni.Splneno, 2);
 }
@@ -497,15 +501,15 @@ void TestAnswering::escAndQ()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    w->KeyUp(81, {}); // Q while a task waits does nothing
+    w->KeyUp({Qt::Key_Q}); // Q while a task waits does nothing
     QCOMPARE(w->drill().Prodleva, -1);
     w->selectAnswer(AnswerGroup::Interval, 0);
-    w->KeyUp(81, Qt::ShiftModifier);
+    w->KeyUp({Qt::Key_Q, Qt::ShiftModifier});
     QCOMPARE(w->drill().Prodleva, -2);
-    w->KeyUp(81, {});
+    w->KeyUp({Qt::Key_Q});
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     m_boxes->answer = id::No;
-    w->KeyUp(27, Qt::ShiftModifier);
+    w->KeyUp({Qt::Key_Escape, Qt::ShiftModifier});
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(w->drill().Aktualni, 0);
     QVERIFY(button(*w, "cmdStart")->isEnabled());
@@ -521,12 +525,12 @@ void TestAnswering::bAndS_data()
     QTest::addColumn<int>("right");
     QTest::addColumn<int>("wrong");
     // First note C (22); H is 28, E is 24.
-    QTest::newRow("B on H flat") << 66 << 28 << -1 << false << -1 << 1 << 0;
-    QTest::newRow("B on H natural") << 66 << 28 << 0 << false << -1 << 0 << 1;
-    QTest::newRow("B when the letter is wrong") << 66 << 24 << -1 << false << -1 << 0 << 1;
-    QTest::newRow("B after the right letter") << 66 << 28 << -1 << false << 6 << 1 << 0;
-    QTest::newRow("S, accidentals off") << 83 << 24 << 0 << true << -1 << 1 << 0;
-    QTest::newRow("S on E flat") << 83 << 24 << -1 << false << -1 << 1 << 0;
+    QTest::newRow("B on H flat") << int(Qt::Key_B) << 28 << -1 << false << -1 << 1 << 0;
+    QTest::newRow("B on H natural") << int(Qt::Key_B) << 28 << 0 << false << -1 << 0 << 1;
+    QTest::newRow("B when the letter is wrong") << int(Qt::Key_B) << 24 << -1 << false << -1 << 0 << 1;
+    QTest::newRow("B after the right letter") << int(Qt::Key_B) << 28 << -1 << false << 6 << 1 << 0;
+    QTest::newRow("S, accidentals off") << int(Qt::Key_S) << 24 << 0 << true << -1 << 1 << 0;
+    QTest::newRow("S on E flat") << int(Qt::Key_S) << 24 << -1 << false << -1 << 1 << 0;
 }
 
 void TestAnswering::bAndS()
@@ -546,10 +550,10 @@ void TestAnswering::bAndS()
     setTask(*w, 0, 22, 0, abs2, pos2);
     if (letterFirst >= 0)
         w->selectAnswer(AnswerGroup::Letter, letterFirst);
-    w->KeyUp(key, {});
+    w->KeyUp({key});
     QCOMPARE(label(*w, "lblRightCount")->text().toInt(), right);
     QCOMPARE(label(*w, "lblFalseCount")->text().toInt(), wrong);
-    if (key == 66 && letterFirst < 0 && abs2 == 24)
+    if (key == Qt::Key_B && letterFirst < 0 && abs2 == 24)
         QVERIFY(!answerButton(*w, AnswerGroup::Accidental, 1)->isChecked()); // the flat was not pressed after a wrong letter
 }
 
@@ -616,8 +620,8 @@ void TestAnswering::wholeSetWithScriptedStudent()
             const bool answerRight = shown % 7 != 0;
             const int current = w->drill().Aktualni;
             if (answerRight) {
-                w->KeyUp(w->drill().Reseni.Interval == 9 ? 48 : 49 + w->drill().Reseni.Interval, {});
-                w->KeyUp(std::array{98, 100, 101, 102, 104}[w->drill().Reseni.Velikost], {});
+                w->KeyUp({Qt::Key_0 + (w->drill().Reseni.Interval + 1) % 10});
+                w->KeyUp({Qt::Key_0 + std::array{2, 4, 5, 6, 8}[w->drill().Reseni.Velikost], Qt::KeypadModifier});
                 ++rightVerdicts;
                 QCOMPARE(w->drill().Ukoly(current).Stav, int(Spravne));
             } else {

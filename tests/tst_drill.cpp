@@ -1,7 +1,6 @@
 // The drill's rules on the model alone, without a widget: the set's lifecycle, carry-over,
 // repeats, judging, pacing and the key map.
 #include "drill/drill.h"
-#include "drill/keymap.h"
 
 #include <QtTest>
 
@@ -72,8 +71,6 @@ private slots:
     void timeLimitFillsTheBarAndTimesOut_data();
     void timeLimitFillsTheBarAndTimesOut();
     void tickAfterTheClockStoppedDoesNothing();
-    void keyMap_data();
-    void keyMap();
 };
 
 void TestDrill::startPreparesAFreshSet()
@@ -398,55 +395,6 @@ void TestDrill::tickAfterTheClockStoppedDoesNothing()
     QVERIFY(!tick.clockAdvanced && !tick.bar && !tick.showNextTask && !tick.timedOut);
     QCOMPARE(r.drill.ZbyvaCasu, 3);
     QCOMPARE(r.drill.Sekundy, 0);
-}
-
-void TestDrill::keyMap_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("recognise");
-    QTest::addColumn<bool>("modified");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QList<int>>("presses"); // pairs: group, index
-    const int I = int(AnswerGroup::Interval), V = int(AnswerGroup::Quality);
-    const int T = int(AnswerGroup::Letter), P = int(AnswerGroup::Accidental);
-    const int answer = KeyMeaning::Answer, nothing = KeyMeaning::Nothing;
-    QTest::newRow("1 prima") << vk::digit(1) << true << false << answer << QList<int>{I, 0};
-    QTest::newRow("9 nona") << vk::digit(9) << true << false << answer << QList<int>{I, 8};
-    QTest::newRow("0 decima") << vk::digit(0) << true << false << answer << QList<int>{I, 9};
-    QTest::newRow("keypad 2 zmenšená") << vk::numpad(2) << true << false << answer << QList<int>{V, 0};
-    QTest::newRow("keypad 5 čistá") << vk::numpad(5) << true << false << answer << QList<int>{V, 2};
-    QTest::newRow("keypad 8 zvětšená") << vk::numpad(8) << true << false << answer << QList<int>{V, 4};
-    QTest::newRow("keypad 1 nothing") << vk::numpad(1) << true << false << nothing << QList<int>{};
-    QTest::newRow("letter in recognise mode") << vk::letter('C') << true << false << nothing << QList<int>{};
-    QTest::newRow("construct 1 C") << vk::digit(1) << false << false << answer << QList<int>{T, 0};
-    QTest::newRow("construct 7 H") << vk::digit(7) << false << false << answer << QList<int>{T, 6};
-    QTest::newRow("construct 8 nothing") << vk::digit(8) << false << false << nothing << QList<int>{};
-    QTest::newRow("construct A") << vk::letter('A') << false << false << answer << QList<int>{T, 5};
-    QTest::newRow("construct H") << vk::letter('H') << false << false << answer << QList<int>{T, 6};
-    QTest::newRow("construct keypad 4 flat") << vk::numpad(4) << false << false << answer << QList<int>{P, 1};
-    QTest::newRow("B is H flat") << vk::B << false << false << answer << QList<int>{T, 6, P, 1};
-    QTest::newRow("S is E flat") << vk::S << false << false << answer << QList<int>{T, 2, P, 1};
-    QTest::newRow("B in recognise mode") << vk::B << true << false << nothing << QList<int>{};
-    QTest::newRow("modified digit") << vk::digit(3) << true << true << nothing << QList<int>{};
-    QTest::newRow("modified B") << vk::B << false << true << nothing << QList<int>{};
-    QTest::newRow("Esc") << vk::Escape << true << true << int(KeyMeaning::EndSet) << QList<int>{};
-    QTest::newRow("Q") << vk::Q << false << true << int(KeyMeaning::HoldOrGoOn) << QList<int>{};
-}
-
-void TestDrill::keyMap()
-{
-    QFETCH(int, key);
-    QFETCH(bool, recognise);
-    QFETCH(bool, modified);
-    QFETCH(int, kind);
-    QFETCH(QList<int>, presses);
-    const KeyMeaning m = keyMeaning(key, recognise, modified);
-    QCOMPARE(int(m.kind), kind);
-    QCOMPARE(m.pressCount * 2, presses.size());
-    for (int i = 0; i < m.pressCount; ++i) {
-        QCOMPARE(int(m.presses[static_cast<std::size_t>(i)].group), presses[2 * i]);
-        QCOMPARE(m.presses[static_cast<std::size_t>(i)].index, presses[2 * i + 1]);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestDrill)

@@ -390,6 +390,8 @@ public:
         };
         m_gate.guard(testing::child<QTimer>(*m_window, QStringLiteral("tmrTimer")));
         m_gate.guard(&m_window->player().tmrCasovac);
+        // Keys with places to go by, as X11 and Wayland give them, or without.
+        m_window->keyPlatform = chance(0.5) ? KeyPlatform::Evdev : KeyPlatform::Generic;
 
         // Qt 6.4 keeps the name of every picture ever put in its pixmap cache, and the style names
         // a button's pictures after its palette, which a marked answer button changes at every
@@ -414,6 +416,7 @@ public:
             m_fault.clear();
             m_ticks = 0;
             m_staffTicked = false;
+            m_replayed = false;
             m_methodApplied = false;
             m_stepClock.start();
             act();
@@ -484,19 +487,28 @@ private:
 
     // A key code biased toward the keys the window knows. Esc is rare in a set the student means
     // to finish, so that some sets run to their end.
-    int randomKeyCode()
+    // A key as any keyboard may bring it: mostly the drill's own keys, sometimes on another key's
+    // place (an input tool's key map), sometimes any key at all.
+    KeyStroke randomKeyStroke()
     {
+        KeyStroke key;
         const double r = std::uniform_real_distribution<double>(0, 1)(m_rng);
-        if (r < 0.02)
-            return m_patient && !chance(0.03) ? 49 : 27;
-        if (r < 0.07)
-            return 81;
-        if (r < 0.75) {
+        if (r < 0.02) {
+            key.key = m_patient && !chance(0.03) ? Qt::Key_1 : Qt::Key_Escape;
+        } else if (r < 0.07) {
+            key.key = chance(0.7) ? Qt::Key_Q : Qt::Key_R;
+        } else if (r < 0.75) {
             const int k = pick(10 + 26 + 10);
-            return k < 10 ? 48 + k : k < 36 ? 65 + (k - 10) : 96 + (k - 36);
+            key.key = k < 10 ? Qt::Key_0 + k : k < 36 ? Qt::Key_A + (k - 10) : Qt::Key_0 + (k - 36);
+            if (k >= 36)
+                key.modifiers = Qt::KeypadModifier;
+        } else {
+            // Latin-1 keys, the Czech number row's letters among them, on any place.
+            key.key = 0x20 + pick(0xE0);
         }
-        const int code = pick(256);
-        return code == 27 && m_patient ? 28 : code;
+        if (chance(0.3))
+            key.scanCode = quint32(pick(128));
+        return key;
     }
 
     Qt::KeyboardModifiers randomModifiers()
@@ -564,10 +576,12 @@ private:
         } else if (r < 600) {
             knowingAnswer();
         } else if (r < 790) {
-            const int code = randomKeyCode();
-            const Qt::KeyboardModifiers mods = randomModifiers();
-            note(QStringLiteral("KeyUp %1 mods %2").arg(code).arg(int(mods), 0, 16));
-            w().KeyUp(code, mods);
+            KeyStroke key = randomKeyStroke();
+            key.modifiers |= randomModifiers();
+            note(QStringLiteral("KeyUp %1 scan %2 mods %3").arg(key.key, 0, 16).arg(key.scanCode)
+                     .arg(int(key.modifiers), 0, 16));
+            m_replayed = key.key == Qt::Key_R;
+            w().KeyUp(key);
         } else if (r < 820) {
             realKeyRelease();
         } else if (r < 850) {
@@ -682,6 +696,7 @@ private:
         note(QStringLiteral("key release %1 mods %2 to %3").arg(key, 0, 16).arg(int(mods), 0, 16)
                  .arg(target->metaObject()->className()));
         m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        m_replayed = key == Qt::Key_R;
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString());
         QSpontaneKeyEvent::setSpontaneous(&release);
         QApplication::sendEvent(target, &release);
@@ -1288,6 +1303,21 @@ private:
             return l.join(QLatin1Char(','));
         };
         const QTimer &timer = w().player().tmrCasovac;
+        if (m_shown) {
+            const SlotView &slot = after.ukoly[after.Aktualni - 1];
+            m_onShow = {own::midiKey(*slot.Nota1), own::midiKey(*slot.Nota2)};
+        } else if (after.Aktualni == 0) {
+            m_onShow.reset();
+        }
+        // R sounds the task on show again as it was first played, from its show to the next.
+        if (m_replayed && m_soundOn && m_onShow) {
+            const auto [first, second] = *m_onShow;
+            if (keys != std::vector<int>{first} || later != std::vector<MidiLog::Scheduled>{{second, 999}})
+                return QStringLiteral("R asked for [%1], expected %2 at once and %3 after 999 ms")
+                    .arg(struck()).arg(first).arg(second);
+            m_secondNote = second;
+            return QString();
+        }
         if (m_shown && m_soundOn) {
             const SlotView &slot = after.ukoly[after.Aktualni - 1];
             const int first = own::midiKey(*slot.Nota1);
@@ -1555,6 +1585,8 @@ private:
     bool m_started = false;
     int m_ticks = 0;                 // ticks of the window's timer in this step
     bool m_staffTicked = false;      // the step was a tick of the staff's timer
+    bool m_replayed = false;         // the step released R, the key that plays the task again
+    std::optional<std::pair<int, int>> m_onShow; // the keys of the task on show
     bool m_methodApplied = false;    // the method dialog was closed and applied in this step
     bool m_shown = false;            // the step showed a task
     QElapsedTimer m_stepClock;       // since the step began

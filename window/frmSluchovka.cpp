@@ -12,6 +12,7 @@
 #include "ui/uilook.h"
 #include "window/PictureBox.h"
 #include "window/cachedwidgets.h"
+#include "window/setcompanion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,6 +106,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
     setFont(sansFont(11));
     buildControls();
+    m_companion = new SetCompanion(*this);
 
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setParent(this);
@@ -318,6 +320,7 @@ RangeChoice frmSluchovka::range()
 void frmSluchovka::cmdStart_Click()
 {
     m_drill.start(*m_random);
+    m_companion->setStarted();
     showCounters();
     repaint();
     SetRunning(true);
@@ -369,6 +372,7 @@ void frmSluchovka::EndSet(bool announce)
         picTiming->Cls();
     lblHodnoceni->setText(QString());
     lblZadani->setText(QString());
+    lblZadani->setAccessibleName(QString());
     lblSipka->setText(QString());
 }
 

@@ -25,6 +25,7 @@ class QPushButton;
 namespace sluchovka {
 
 class PictureBox;
+class SetCompanion;
 class WriteNoty;
 class frmCoJe;
 class frmNastaveni;
@@ -85,8 +86,11 @@ public:
 
     // Keyboard. What the key events tell beyond Qt's key is the platform's; a test sets the
     // platform whose events it feeds.
-    void KeyUp(int KeyCode, Qt::KeyboardModifiers Shift);
+    void KeyUp(const KeyStroke &key);
     KeyPlatform keyPlatform = KeyPlatform::Generic;
+    // Sounds the task on show again as it was first played, while sound is on: from the moment a
+    // task shows until the next one.
+    void replayTask();
 
     // Applying the dialogs.
     void cmdZpusob_Click();
@@ -97,6 +101,9 @@ public:
     // Help and About.
     void mnuShortKey_Click();
     void mnuAbout_Click();
+
+    // Names for a screen reader, the spoken verdict and the summary of the set.
+    SetCompanion &companion() const { return *m_companion; }
 
 protected:
     bool event(QEvent *event) override;
@@ -154,6 +161,7 @@ private:
     frmCoJe *m_about = nullptr;
     bool m_iconAsked = false;
     TaskPlayer m_player;
+    SetCompanion *m_companion = nullptr;
 };
 
 // The objectName of an answer button: "optInterval(3)", "optPosuvka(0)".

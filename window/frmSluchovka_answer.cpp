@@ -6,6 +6,7 @@
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 #include "window/PictureBox.h"
+#include "window/setcompanion.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +51,9 @@ void frmSluchovka::ShowTask()
             lblSipka->move(lblZadani->x() + lblZadani->width() + 2, prompt.descending ? 276 : 274);
         lblSipka->setText(prompt.arrow);
         lblSipka->adjustSize();
+        // Read in full words whatever the style shows.
+        lblZadani->setAccessibleName(
+            constructPrompt(n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, false).text);
         showNotes(clef, &n1, &n2);
         // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
         // paints every change of this call in one frame before the next press is read, so an
@@ -248,6 +252,8 @@ void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
         WriteNoty1->PrintText(m_drill.Reseni.Popis);
     }
     cmdZastav->setEnabled(m_drill.canHold());
+    m_companion->verdictShown(task, m_drill.Aktualni - 1, verdict == Verdict::Right, timeout, recognising(),
+                              m_drill.Reseni.Popis);
 }
 
 void frmSluchovka::revealSecondNote(const Ukol &task)

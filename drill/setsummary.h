@@ -1,0 +1,67 @@
+#pragma once
+
+#include "music/clsNota.h"
+
+#include <QString>
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace sluchovka {
+
+// A note's name as a Czech musician says it, without its octave: "C", "Fis", "Es", "B", "Asas".
+QString czechNoteName(int nazev, int posuvka);
+
+// The words of an interval index (0 "prima" .. 9 "decima") and of a quality index (0 "zmenšená" ..
+// 4 "zvětšená"), as the answer buttons name them, in lower case.
+QString intervalWord(int index);
+QString qualityWord(int index);
+
+// The clef's name: "houslový klíč", "altový klíč", "basový klíč", "tenorový klíč"; empty for an
+// index that names no clef.
+QString clefName(int clef);
+
+// What a screen reader says at a verdict: right or wrong, and after a wrong one the right answer,
+// the interval's name printed on the staff and, in construct mode, the note that was expected.
+QString verdictAnnouncement(bool right, bool timedOut, const QString &intervalName,
+                            const QString &expectedNote);
+
+// One task as it was answered in a set.
+struct TaskRecord {
+    int number = 0; // its slot, 1..100
+    int clef = 0;
+    clsNota first;
+    clsNota second;
+    bool recognise = true;
+    bool right = false;
+    bool timedOut = false;
+};
+
+struct Tally {
+    int right = 0;
+    int wrong = 0;
+    bool operator==(const Tally &) const = default;
+};
+
+struct MissedTask {
+    int number = 0;
+    QString task;   // "houslový klíč: C – Es"
+    QString answer; // "malá tercie", in construct mode "Es (malá tercie)"
+    bool timedOut = false;
+};
+
+// The set so far: right and wrong answers per interval, per quality (recognise mode only) and per
+// clef, and every missed task with its right answer, in the order answered.
+struct SetSummary {
+    Tally total;
+    std::array<Tally, 10> intervals{};
+    std::array<Tally, 5> qualities{};
+    std::array<Tally, 4> clefs{};
+    bool qualitiesCounted = false; // some task was answered in recognise mode
+    std::vector<MissedTask> missed;
+};
+
+SetSummary summarizeSet(std::span<const TaskRecord> records);
+
+} // namespace sluchovka

@@ -1,0 +1,294 @@
+// The main window as a screen reader reads it, through Qt's accessibility interfaces and the
+// update events they send: the answer buttons' names and actions, the captions of the numbers,
+// the construct prompt in words, the verdict spoken once, and the summary of the set.
+#include "drilltestsupport.h"
+
+#include "settings/frmZpusob.h"
+#include "window/frmSouhrn.h"
+#include "window/setcompanion.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+using namespace sluchovka;
+using namespace sluchovka::testing;
+
+namespace {
+
+struct Heard {
+    QObject *object;
+    QAccessible::Event type;
+    QString name;
+};
+std::vector<Heard> *g_heard = nullptr;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    if (!g_heard)
+        return;
+    QAccessibleInterface *iface = event->accessibleInterface();
+    g_heard->push_back({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// Accessibility on, as while a screen reader listens: Qt sends its update events only then.
+bool activateAccessibility()
+{
+    QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration();
+    if (!platform || !platform->accessibility())
+        return false;
+    platform->accessibility()->setActive(true);
+    return QAccessible::isActive();
+}
+
+QAccessibleInterface *iface(QObject *o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+QString nameOf(QObject *o)
+{
+    return iface(o)->text(QAccessible::Name);
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(activateAccessibility());
+        QAccessible::installUpdateHandler(recordEvent);
+    }
+    void init()
+    {
+        m_boxes.emplace();
+        m_heard.clear();
+        g_heard = &m_heard;
+    }
+    void cleanup()
+    {
+        g_heard = nullptr;
+        m_boxes.reset();
+    }
+    void answerButtonsHaveTheirOwnNames();
+    void numbersAreLabelledByTheirCaptions();
+    void constructPromptInWords();
+    void actionAnswersAsAClick_data();
+    void actionAnswersAsAClick();
+    void actionKeepsOneButtonOfAFrame();
+    void verdictSpokenOnce_data();
+    void verdictSpokenOnce();
+    void summaryFromTheMenu();
+
+private:
+    std::vector<Heard> announcements(const frmSluchovka &w) const
+    {
+        std::vector<Heard> out;
+        for (const Heard &h : m_heard)
+            if (h.object == w.companion().announcer() && h.type == QAccessible::ObjectShow)
+                out.push_back(h);
+        return out;
+    }
+    std::optional<MsgBoxRecorder> m_boxes;
+    std::vector<Heard> m_heard;
+};
+
+void TestAccessibility::answerButtonsHaveTheirOwnNames()
+{
+    auto w = makeWindow();
+    const QStringList intervals{"prima", "sekunda", "tercie", "kvarta", "kvinta",
+                                "sexta", "septima", "oktáva", "nóna", "decima"};
+    const QStringList qualities{"zmenšená", "malá", "čistá", "velká", "zvětšená"};
+    const QStringList letters{"C", "D", "E", "F", "G", "A", "H"};
+    const QStringList accidentals{"dvojité béčko", "béčko", "bez posuvky", "křížek", "dvojitý křížek"};
+    const std::array<std::pair<AnswerGroup, QStringList>, 4> groups{{{AnswerGroup::Interval, intervals},
+                                                                     {AnswerGroup::Quality, qualities},
+                                                                     {AnswerGroup::Letter, letters},
+                                                                     {AnswerGroup::Accidental, accidentals}}};
+    for (const auto &[group, names] : groups)
+        for (int i = 0; i < names.size(); ++i) {
+            QPushButton *b = answerButton(*w, group, i);
+            QCOMPARE(nameOf(b), names[i]);
+            QVERIFY(!iface(b)->text(QAccessible::Description).isEmpty());
+            QVERIFY(iface(b)->state().checkable);
+        }
+}
+
+void TestAccessibility::numbersAreLabelledByTheirCaptions()
+{
+    auto w = makeWindow();
+    const std::array<std::pair<const char *, const char *>, 3> pairs{
+        {{"lblRightCount", "Správně:"}, {"lblCasCount", "Celkový uplynulý čas:"}, {"lblFalseCount", "Chybně:"}}};
+    for (const auto &[value, caption] : pairs) {
+        const auto labels = iface(label(*w, value))->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QString::fromUtf8(caption));
+        QVERIFY(!iface(label(*w, value))->text(QAccessible::Description).isEmpty());
+    }
+    QVERIFY(!iface(label(*w, "lblCisUkolu"))->text(QAccessible::Description).isEmpty());
+    // The numbers themselves are read as they change.
+    w->cmdStart_Click();
+    w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni.Interval + 1) % 10);
+    QCOMPARE(nameOf(label(*w, "lblFalseCount")), QStringLiteral("1"));
+}
+
+void TestAccessibility::constructPromptInWords()
+{
+    auto w = makeWindow();
+    frmZpusob &z = w->Zpusob();
+    child<QRadioButton>(z, "optZkratka", 1)->click();
+    chooseMode(*w, true);
+    w->cmdStart_Click();
+    setTask(*w, 0, 22, 0, 25, 0); // C up to F
+    QCOMPARE(label(*w, "lblZadani")->text(), QStringLiteral("č.4"));
+    QCOMPARE(label(*w, "lblSipka")->text(), QStringLiteral("\u21E7"));
+    QCOMPARE(nameOf(label(*w, "lblZadani")), QStringLiteral("čistá kvarta stoupající"));
+    setTask(*w, 0, 28, 0, 25, 0); // H down to F
+    QCOMPARE(nameOf(label(*w, "lblZadani")), QStringLiteral("zvětšená kvarta klesající"));
+    m_boxes->answer = id::No;
+    w->cmdEndSession_Click();
+    QCOMPARE(nameOf(label(*w, "lblZadani")), QString());
+}
+
+void TestAccessibility::actionAnswersAsAClick_data()
+{
+    QTest::addColumn<bool>("press"); // Press, or Toggle
+    QTest::newRow("press") << true;
+    QTest::newRow("toggle") << false;
+}
+
+void TestAccessibility::actionAnswersAsAClick()
+{
+    QFETCH(bool, press);
+    auto w = makeWindow();
+    w->cmdStart_Click();
+    setTask(*w, 0, 22, 0, 24, 0); // velká tercie
+    const auto act = [press](QPushButton *b) {
+        QAccessibleActionInterface *a = iface(b)->actionInterface();
+        QVERIFY(a);
+        QVERIFY(a->actionNames().contains(press ? QAccessibleActionInterface::pressAction()
+                                                : QAccessibleActionInterface::toggleAction()));
+        a->doAction(press ? QAccessibleActionInterface::pressAction() : QAccessibleActionInterface::toggleAction());
+    };
+    act(answerButton(*w, AnswerGroup::Interval, 2));
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
+    QVERIFY(iface(answerButton(*w, AnswerGroup::Interval, 2))->state().checked);
+    // Acting on the selected button again adds nothing, and keeps it down.
+    act(answerButton(*w, AnswerGroup::Interval, 2));
+    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
+    act(answerButton(*w, AnswerGroup::Quality, 3));
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
+    QCOMPARE(w->drill().Aktualni, 2);
+}
+
+void TestAccessibility::actionKeepsOneButtonOfAFrame()
+{
+    auto w = makeWindow();
+    w->cmdStart_Click();
+    setTask(*w, 0, 22, 0, 24, 0);
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    for (int i : {0, 1, 4, 2})
+        iface(answerButton(*w, AnswerGroup::Quality, i))->actionInterface()->doAction(toggle);
+    int checked = 0;
+    for (QPushButton *b : answerButtons(*w, AnswerGroup::Quality))
+        checked += b->isChecked();
+    QCOMPARE(checked, 1);
+    QVERIFY(answerButton(*w, AnswerGroup::Quality, 0)->isChecked()); // the first press was the answer
+    QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
+}
+
+void TestAccessibility::verdictSpokenOnce_data()
+{
+    QTest::addColumn<bool>("construct");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("said");
+    // The task: C up to E flat, malá tercie.
+    QTest::newRow("wrong") << false << int(AnswerGroup::Interval) << 0
+                           << QStringLiteral("Chyba! Správně je malá tercie.");
+    QTest::newRow("construct, wrong") << true << int(AnswerGroup::Letter) << 0
+                                      << QStringLiteral("Chyba! Správně je tón Es, malá tercie.");
+}
+
+void TestAccessibility::verdictSpokenOnce()
+{
+    QFETCH(bool, construct);
+    QFETCH(int, group);
+    QFETCH(int, index);
+    QFETCH(QString, said);
+    auto w = makeWindow();
+    chooseMode(*w, construct);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdStart_Click();
+    setTask(*w, 0, 22, 0, 24, -1);
+    // The clock's ticks while the task waits say nothing.
+    for (int i = 0; i < 3; ++i)
+        w->tmrTimer_Timer();
+    QVERIFY(announcements(*w).empty());
+    w->selectAnswer(AnswerGroup(group), index);
+    auto heard = announcements(*w);
+    QCOMPARE(heard.size(), std::size_t(1));
+    QCOMPARE(heard[0].name, said);
+    QCOMPARE(iface(w->companion().announcer())->role(), QAccessible::Notification);
+    // The pause and the next task say nothing more; the next verdict speaks again.
+    for (int i = 0; i < 4 && w->drill().Prodleva != -1; ++i)
+        w->tmrTimer_Timer();
+    QCOMPARE(w->drill().Aktualni, 2);
+    w->tmrTimer_Timer();
+    QCOMPARE(announcements(*w).size(), std::size_t(1));
+    setTask(*w, 0, 22, 0, 24, 0); // velká tercie, answered right
+    if (construct) {
+        w->selectAnswer(AnswerGroup::Letter, 2);
+        w->selectAnswer(AnswerGroup::Accidental, 2);
+    } else {
+        w->selectAnswer(AnswerGroup::Interval, 2);
+        w->selectAnswer(AnswerGroup::Quality, 3);
+    }
+    heard = announcements(*w);
+    QCOMPARE(heard.size(), std::size_t(2));
+    QCOMPARE(heard[1].name, construct ? QStringLiteral("Správně: tón E, velká tercie.")
+                                      : QStringLiteral("Správně: velká tercie."));
+}
+
+void TestAccessibility::summaryFromTheMenu()
+{
+    auto w = makeWindow();
+    QAction *menu = child<QAction>(*w, "mnuSouhrn");
+    QCOMPARE(menu->text(), QStringLiteral("Souhrn sady"));
+    w->cmdStart_Click();
+    setTask(*w, 2, 22, 0, 24, -1); // bass clef, malá tercie
+    w->selectAnswer(AnswerGroup::Interval, 0);
+    menu->trigger();
+    frmSouhrn *dialog = w->companion().summaryWindow();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(nameOf(dialog->txtSouhrn), QStringLiteral("Souhrn sady"));
+    const QString text = dialog->txtSouhrn->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Celkem: správně 0, chybně 1.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("tercie: správně 0, chybně 1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("malá: správně 0, chybně 1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("basový klíč: správně 0, chybně 1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Příklad 1, basový klíč: C – Es. Správně: malá tercie.")), qPrintable(text));
+    // After the set ended, forgotten or not, until the next Start.
+    m_boxes->answer = id::Yes;
+    w->cmdEndSession_Click();
+    menu->trigger();
+    QVERIFY(dialog->txtSouhrn->toPlainText().contains(QStringLiteral("chybně 1.")));
+    w->cmdStart_Click();
+    menu->trigger();
+    QVERIFY(dialog->txtSouhrn->toPlainText().contains(QStringLiteral("žádný příklad")));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

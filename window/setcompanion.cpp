@@ -1,0 +1,199 @@
+#include "window/setcompanion.h"
+
+#include "drill/answerkey.h"
+#include "window/frmSluchovka.h"
+#include "window/frmSouhrn.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace sluchovka {
+
+namespace {
+
+constexpr std::array<const char *, 5> kAccidentalNames{"dvojité béčko", "béčko", "bez posuvky", "křížek",
+                                                       "dvojitý křížek"};
+constexpr std::array<const char *, 4> kFrameTitles{"Název intervalu", "Velikost", "Název tónu", "Posuvky"};
+
+// An answer button as a screen reader sees it: a toggle button with its own name whose action
+// answers exactly as a click does. Qt's own toggles a checkable button without `clicked`, which
+// the window answers: the button would go down unjudged, and a second one of its frame with it.
+class AnswerButtonAccessible : public QAccessibleWidget {
+public:
+    explicit AnswerButtonAccessible(QPushButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return button()->accessibleName().isEmpty() ? StripAmpersand(button()->text())
+                                                        : button()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() || action == toggleAction()) {
+            // A disabled button ignores a click, as it ignores the mouse.
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+// Replaces whatever interface Qt made (or would make) for the widget by ours.
+void useInterface(QWidget *widget, QAccessibleInterface *iface)
+{
+    if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessible::registerAccessibleInterface(iface);
+}
+
+class AnnouncerAccessible : public QAccessibleWidget {
+public:
+    explicit AnnouncerAccessible(VerdictAnnouncer *w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<VerdictAnnouncer *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+} // namespace
+
+VerdictAnnouncer::VerdictAnnouncer(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("lblOznameni"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    // A pixel in the corner above the separator, painting nothing: present for a screen reader
+    // without changing the window's look.
+    setGeometry(0, 0, 1, 1);
+    hide();
+    useInterface(this, new AnnouncerAccessible(this));
+}
+
+void VerdictAnnouncer::announce(const QString &text)
+{
+    hide();
+    m_text = text;
+    {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    show();
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+SetCompanion::SetCompanion(frmSluchovka &window) : QObject(&window), m_window(window)
+{
+    setObjectName(QStringLiteral("setCompanion"));
+    nameControls();
+    m_announcer = new VerdictAnnouncer(window.centralWidget());
+
+    // The summary, from the menu bar, while a set runs and after it ended. Ctrl+S reaches it from
+    // the keyboard; with Ctrl held the S answers nothing.
+    auto *menu = new QMenu(QStringLiteral("Sada"), window.menuBar());
+    menu->setObjectName(QStringLiteral("mnuSada"));
+    QAction *summary = menu->addAction(QStringLiteral("Souhrn sady"));
+    summary->setObjectName(QStringLiteral("mnuSouhrn"));
+    summary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.menuBar()->insertMenu(window.menuBar()->actions().value(0), menu);
+    connect(summary, &QAction::triggered, this, &SetCompanion::showSummary);
+}
+
+void SetCompanion::nameControls()
+{
+    for (AnswerGroup group : kAnswerGroups) {
+        for (int i = 0; i < groupSize(group); ++i) {
+            auto *button = m_window.findChild<QPushButton *>(answerButtonName(group, i));
+            if (!button)
+                continue;
+            QString name;
+            switch (group) {
+            case AnswerGroup::Interval: name = intervalWord(i); break;
+            case AnswerGroup::Quality: name = qualityWord(i); break;
+            case AnswerGroup::Letter: name = button->text(); break;
+            case AnswerGroup::Accidental: name = QString::fromUtf8(kAccidentalNames[static_cast<std::size_t>(i)]); break;
+            }
+            button->setAccessibleName(name);
+            button->setAccessibleDescription(QString::fromUtf8(kFrameTitles[static_cast<std::size_t>(group)]));
+            useInterface(button, new AnswerButtonAccessible(button));
+        }
+    }
+    // The numbers are labelled by their captions.
+    struct Captioned {
+        const char *caption;
+        const char *value;
+        const char *description;
+    };
+    static constexpr std::array<Captioned, 4> captioned{{
+        {"Label2", "lblRightCount", "Počet správných odpovědí v sadě"},
+        {"Label3", "lblCasCount", "Celkový uplynulý čas sady v minutách a sekundách"},
+        {"Label4", "lblFalseCount", "Počet chybných odpovědí v sadě"},
+        {nullptr, "lblCisUkolu", "Číslo příkladu v sadě"},
+    }};
+    for (const Captioned &c : captioned) {
+        auto *value = m_window.findChild<QLabel *>(QLatin1String(c.value));
+        if (!value)
+            continue;
+        value->setAccessibleDescription(QString::fromUtf8(c.description));
+        if (c.caption)
+            if (auto *caption = m_window.findChild<QLabel *>(QLatin1String(c.caption)))
+                caption->setBuddy(value);
+    }
+    if (auto *prompt = m_window.findChild<QLabel *>(QStringLiteral("lblZadani")))
+        prompt->setAccessibleDescription(QStringLiteral("Interval, který máte vytvořit"));
+    if (auto *verdict = m_window.findChild<QLabel *>(QStringLiteral("lblHodnoceni")))
+        verdict->setAccessibleDescription(QStringLiteral("Hodnocení odpovědi"));
+}
+
+void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,
+                                const QString &intervalName)
+{
+    if (!task.Nota1 || !task.Nota2)
+        return;
+    m_record.push_back({number, task.Klic, *task.Nota1, *task.Nota2, recognise, right, timedOut});
+    const QString expected = recognise ? QString() : czechNoteName(task.Nota2->Nazev(), task.Nota2->Posuvka());
+    m_announcer->announce(verdictAnnouncement(right, timedOut, intervalName, expected));
+}
+
+frmSouhrn *SetCompanion::summaryWindow() const
+{
+    return m_summary;
+}
+
+void SetCompanion::showSummary()
+{
+    if (!m_summary)
+        m_summary = new frmSouhrn(&m_window);
+    m_summary->showSummary(summarizeSet(m_record));
+    m_summary->show();
+    m_summary->raise();
+    m_summary->activateWindow();
+}
+
+} // namespace sluchovka

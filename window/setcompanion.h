@@ -1,0 +1,62 @@
+#pragma once
+
+#include "drill/Ukol.h"
+#include "drill/setsummary.h"
+
+#include <QObject>
+#include <QWidget>
+#include <QPointer>
+
+#include <vector>
+
+class QWidget;
+
+namespace sluchovka {
+
+class frmSluchovka;
+class frmSouhrn;
+class VerdictAnnouncer;
+
+// What the main window offers beyond what it draws: the Czech names a screen reader reads for
+// its controls, answer buttons whose accessible action answers as a click does, the verdict
+// spoken once as it is shown, and the summary of the set so far, kept until the next Start and
+// never beyond the program's end.
+class SetCompanion : public QObject {
+    Q_OBJECT
+public:
+    explicit SetCompanion(frmSluchovka &window);
+
+    // Start: the summary begins afresh.
+    void setStarted() { m_record.clear(); }
+    // A verdict as the window shows it, for the task in slot `number`.
+    void verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,
+                      const QString &intervalName);
+
+    const std::vector<TaskRecord> &record() const { return m_record; }
+    VerdictAnnouncer *announcer() const { return m_announcer; }
+    void showSummary();
+    frmSouhrn *summaryWindow() const;
+
+private:
+    void nameControls();
+    frmSluchovka &m_window;
+    std::vector<TaskRecord> m_record;
+    VerdictAnnouncer *m_announcer = nullptr;
+    QPointer<frmSouhrn> m_summary;
+};
+
+// A status line a screen reader speaks and the screen does not show: a notification that is
+// shown, with its new text, at every announcement. Screen readers speak a notification as it
+// appears; its text alone changing (as the clock's does every second) they leave unsaid.
+class VerdictAnnouncer : public QWidget {
+    Q_OBJECT
+public:
+    explicit VerdictAnnouncer(QWidget *parent);
+    void announce(const QString &text);
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace sluchovka
