@@ -213,6 +213,8 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
     child<QCheckBox>(range, "chkKeys", 0)->setChecked(false);
     child<QCheckBox>(range, "chkKeys", 2)->setChecked(true);
     child<QCheckBox>(range, "chkKeys", 3)->setChecked(true);
+    range.cmdOK_Click();
+    w->applyNastaveni();
     w->cmdStart_Click();
     w->EndSet(false);
     QVERIFY((&w->staffView())->imgKey[2].Visible);
@@ -222,6 +224,8 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
 
     for (int k = 0; k < 4; ++k)
         child<QCheckBox>(range, "chkKeys", k)->setChecked(false);
+    range.cmdOK_Click();
+    w->applyNastaveni();
     w->cmdStart_Click();
     w->EndSet(false);
     for (const StaffImage &clef : (&w->staffView())->imgKey)

@@ -922,8 +922,8 @@ private:
                 continue;
             }
             const bool confirmed = way == OkButton || way == EnterKey;
-            if (n.tag() != (confirmed ? QStringLiteral("OK") : QStringLiteral("Storno")))
-                m_fault = QStringLiteral("range dialog Tag \"%1\" after %2").arg(n.tag(), QLatin1String(wayName(way)));
+            if (n.result() != (confirmed ? QDialog::Accepted : QDialog::Rejected))
+                m_fault = QStringLiteral("range dialog result %1 after %2").arg(n.result()).arg(QLatin1String(wayName(way)));
             if (confirmed)
                 m_range = ticked;
             if (!sameRange(shownRange(c), m_range))

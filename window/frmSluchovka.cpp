@@ -301,18 +301,6 @@ frmZpusob &frmSluchovka::Zpusob()
     return *m_zpusob;
 }
 
-bool frmSluchovka::recognising()
-{
-    // Not the whole choice, which would also parse the dialog's three number boxes: every key
-    // asks this several times.
-    return Zpusob().recognising();
-}
-
-RangeChoice frmSluchovka::range()
-{
-    return Nastaveni().choice();
-}
-
 // ---- The set's lifecycle ----------------------------------------------------------------------
 
 void frmSluchovka::cmdStart_Click()
@@ -327,7 +315,7 @@ void frmSluchovka::cmdStart_Click()
 
 void frmSluchovka::NextTask()
 {
-    switch (m_drill.nextTask(range(), *m_random)) {
+    switch (m_drill.nextTask(m_range, *m_random)) {
     case NextStep::EndSet:
         EndSet(true);
         return;
@@ -336,7 +324,7 @@ void frmSluchovka::NextTask()
     case NextStep::ShowTask:
         break;
     }
-    if (!picTiming->isHidden())
+    if (m_drill.timeLimit())
         picTiming->Cls();
     cmdZastav->setEnabled(false);
     lblHodnoceni->hide();
@@ -363,9 +351,9 @@ void frmSluchovka::EndSet(bool announce)
 
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
     WriteNoty1->ClearText();
-    showEmptyStaff(range().firstClef());
+    showEmptyStaff(m_range.firstClef());
 
-    if (!picTiming->isHidden())
+    if (m_drill.timeLimit())
         picTiming->Cls();
     lblHodnoceni->setText(QString());
     lblZadani->setText(QString());

@@ -64,7 +64,12 @@ public:
 
     // Showing a task.
     void ShowTask();
-    bool recognising();
+    bool recognising() const { return m_method.recognise; }
+
+    // The settings the window drills with: each dialog's last confirmed choice, taken when the
+    // dialog closed (the defaults before it was first opened).
+    const MethodChoice &methodChoice() const { return m_method; }
+    const RangeChoice &rangeChoice() const { return m_range; }
 
     // Answering. The handlers of the four button arrays, with the button's index.
     void optInterval_Click(int Index) { answerPressed(AnswerGroup::Interval, Index); }
@@ -102,7 +107,6 @@ protected:
 
 private:
     void buildControls();
-    RangeChoice range();
     void answerPressed(AnswerGroup group, int index);
     void showVerdict(Verdict verdict, bool timeout);
     void revealSecondNote(const Ukol &task);
@@ -124,6 +128,8 @@ private:
 
     Drill m_drill;
     std::unique_ptr<RandomSource> m_random;
+    MethodChoice m_method;
+    RangeChoice m_range = RangeChoice::initial();
 
     // Controls, by their design names.
     QLabel *Label2 = nullptr, *lblRight = nullptr, *lblRightCount = nullptr;

@@ -22,10 +22,8 @@ constexpr std::chrono::milliseconds kPrepareVerdictText{20};
 
 void frmSluchovka::ShowTask()
 {
-    const std::optional<int> answerTime =
-        picTiming->isHidden() ? std::nullopt : std::optional<int>(Zpusob().choice().limitSeconds);
     // False for a slot without both notes, or notes no button can name.
-    if (!m_drill.showTask(answerTime))
+    if (!m_drill.showTask(m_drill.timeLimit()))
         return;
     const Ukol &current = *m_drill.currentTask();
     clsNota &n1 = *current.Nota1;
@@ -43,7 +41,7 @@ void frmSluchovka::ShowTask()
         n1.setSilent(false);
         n2.setSilent(false);
         const ConstructPrompt prompt = constructPrompt(
-            n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, Zpusob().choice().abbreviated);
+            n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, m_method.abbreviated);
         lblZadani->setText(prompt.text);
         lblZadani->adjustSize();
         if (!prompt.arrow.isEmpty())
@@ -198,7 +196,7 @@ void frmSluchovka::answerPressed(AnswerGroup group, int index)
         return;
     // The drill judges only a task waiting for its answer: a press that slips in after the
     // verdict (or outside a set) must not give the task a second one.
-    const PressResult result = m_drill.press(group, index, range(), recognising());
+    const PressResult result = m_drill.press(group, index, m_range, recognising());
     if (!result.accepted) {
         drop();
         return;

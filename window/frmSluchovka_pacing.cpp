@@ -61,8 +61,9 @@ void frmSluchovka::cmdZpusob_Click()
 
 void frmSluchovka::applyZpusob()
 {
-    const MethodChoice method = Zpusob().choice();
-    const RangeChoice allowed = range();
+    m_method = Zpusob().choice();
+    const MethodChoice &method = m_method;
+    const RangeChoice &allowed = m_range;
 
     fraNoty->setVisible(!method.recognise);
     fraPosuvky->setVisible(!method.recognise && !allowed.noAccidentals);
@@ -95,9 +96,10 @@ void frmSluchovka::cmdRozsah_Click()
 
 void frmSluchovka::applyNastaveni()
 {
-    if (Nastaveni().tag() != QStringLiteral("OK"))
+    if (Nastaveni().result() != QDialog::Accepted)
         return;
-    const RangeChoice allowed = range();
+    m_range = Nastaveni().choice();
+    const RangeChoice &allowed = m_range;
     const bool recognise = recognising();
     fraVelikost->setVisible(recognise && !allowed.namesOnly);
     fraPosuvky->setVisible(!recognise && !allowed.noAccidentals);
