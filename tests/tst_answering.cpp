@@ -64,11 +64,11 @@ void TestAnswering::rightAnswerInTwoPresses()
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    QCOMPARE(w->drill().Reseni.Interval, 2);
-    QCOMPARE(w->drill().Reseni.Velikost, 3);
+    QCOMPARE(w->drill().Reseni().Interval, 2);
+    QCOMPARE(w->drill().Reseni().Velikost, 3);
 
     w->selectAnswer(AnswerGroup::Quality, 3);
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     QVERIFY(isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
     QVERIFY(button(*w, "cmdEndSession")->hasFocus() || !w->isActiveWindow());
     for (int i : {0, 1, 2, 4})
@@ -79,9 +79,9 @@ void TestAnswering::rightAnswerInTwoPresses()
     QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     QCOMPARE(w->drill().Ukoly(1).Stav, int(Spravne));
-    QCOMPARE(w->drill().Aktualni, 2);
-    QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaSpravne);
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().Aktualni(), 2);
+    QCOMPARE(w->drill().Prodleva(), w->drill().ProdlevaSpravne());
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
     QVERIFY(button(*w, "cmdZastav")->isEnabled());
     QCOMPARE((&w->staffView())->BackColor(), QColor(255, 255, 0));
     QCOMPARE((&w->staffView())->printedLines().size(), std::size_t(1));
@@ -118,7 +118,7 @@ void TestAnswering::onePressCompletes()
         w->selectAnswer(AnswerGroup::Interval, right ? 2 : 4);
     QCOMPARE(label(*w, "lblRightCount")->text(), right ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(label(*w, "lblFalseCount")->text(), right ? QStringLiteral("0") : QStringLiteral("1"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAnswering::rightQualityThenWrongInterval()
@@ -135,7 +135,7 @@ void TestAnswering::rightQualityThenWrongInterval()
     QCOMPARE(label(*w, "lblHodnoceni")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE((&w->staffView())->BackColor(), w->palette().color(QPalette::Button));
     QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
-    QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaChybne);
+    QCOMPARE(w->drill().Prodleva(), w->drill().ProdlevaChybne());
     QCOMPARE(w->drill().Ukoly(3).Stav, int(Opakovat)); // repeats scheduled
     QCOMPARE(w->drill().Ukoly(18).Stav, int(Prenest));
 }
@@ -148,7 +148,7 @@ void TestAnswering::constructRevealsSecondNoteAfterVerdict()
     showMajorThird(*w);
     QVERIFY(!(&w->staffView())->imgNota[1].Visible);
     w->selectAnswer(AnswerGroup::Accidental, 2); // "Nic": right, 1 point
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     w->selectAnswer(AnswerGroup::Letter, 0); // C instead of E
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     const Ukol &task = w->drill().Ukoly(1);
@@ -163,21 +163,21 @@ void TestAnswering::timeoutAfterOneRightPress()
     chooseTimeLimit(*w, 2);
     w->cmdStart_Click();
     showMajorThird(*w);
-    QCOMPARE(w->drill().ZbyvaCasu, 2);
+    QCOMPARE(w->drill().ZbyvaCasu(), 2);
     w->selectAnswer(AnswerGroup::Interval, 2);
     w->tmrTimer_Timer();
-    QCOMPARE(w->drill().ZbyvaCasu, 1);
+    QCOMPARE(w->drill().ZbyvaCasu(), 1);
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
     for (auto *b : answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isEnabled());
     // The late quality press cannot give a second verdict.
     w->selectAnswer(AnswerGroup::Quality, 3);
     QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("0"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAnswering::repeatsOnLastTasks_data()
@@ -195,7 +195,10 @@ void TestAnswering::repeatsOnLastTasks()
     QFETCH(bool, schedules);
     auto w = makeWindow();
     w->cmdStart_Click();
-    w->drill().Aktualni = static_cast<std::int16_t>(task);
+    // Tasks before it answered right, then the task comes up.
+    while (w->drill().Aktualni() < task)
+        w->drill().AnswerRight();
+    w->NextTask();
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Interval, 0);
     QCOMPARE(w->drill().Ukoly(task).Stav, int(Chybne));
@@ -214,12 +217,12 @@ void TestAnswering::markedButtonAgainIsNoPress()
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Quality, 3);
     w->selectAnswer(AnswerGroup::Quality, 3);
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     // A mouse click on the selected button keeps it down and adds nothing.
     answerButton(*w, AnswerGroup::Quality, 3)->click();
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
-    QCOMPARE(w->drill().Aktualni, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
+    QCOMPARE(w->drill().Aktualni(), 1);
 }
 
 void TestAnswering::hiddenFramePressIsDropped()
@@ -230,12 +233,12 @@ void TestAnswering::hiddenFramePressIsDropped()
     showMajorThird(*w);
     w->KeyUp(102, {}); // keypad 6: velká, but the quality frame is hidden
     QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
-    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    QCOMPARE(w->drill().Reseni().Splneno, 0);
     w->selectAnswer(AnswerGroup::Letter, 2); // the letters are hidden in recognise mode too
     QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Letter, 2)));
-    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    QCOMPARE(w->drill().Reseni().Splneno, 0);
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 0)->isEnabled());
-    QCOMPARE(w->drill().Aktualni, 1);
+    QCOMPARE(w->drill().Aktualni(), 1);
 }
 
 void TestAnswering::lateClickAfterVerdictIsIgnored()
@@ -248,7 +251,7 @@ void TestAnswering::lateClickAfterVerdictIsIgnored()
     answerButton(*w, AnswerGroup::Quality, 1)->setEnabled(true);
     answerButton(*w, AnswerGroup::Quality, 1)->click();
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAnswering::pauseLengths_data()
@@ -272,7 +275,7 @@ void TestAnswering::pauseLengths()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->tmrTimer_Timer();
-    QCOMPARE(w->drill().Sekundy, 1);
+    QCOMPARE(w->drill().Sekundy(), 1);
     w->selectAnswer(AnswerGroup::Interval, right ? 2 : 0);
     if (right)
         w->selectAnswer(AnswerGroup::Quality, 3);
@@ -280,11 +283,11 @@ void TestAnswering::pauseLengths()
         w->tmrTimer_Timer();
         QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     }
-    QCOMPARE(w->drill().Prodleva, 0);
+    QCOMPARE(w->drill().Prodleva(), 0);
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    QCOMPARE(w->drill().Prodleva, -1);
-    QCOMPARE(w->drill().Sekundy, 1); // the pause did not count on the clock
+    QCOMPARE(w->drill().Prodleva(), -1);
+    QCOMPARE(w->drill().Sekundy(), 1); // the pause did not count on the clock
     QVERIFY(!button(*w, "cmdZastav")->isEnabled());
 }
 
@@ -296,16 +299,16 @@ void TestAnswering::holdAndGoOn()
     w->selectAnswer(AnswerGroup::Interval, 0);
     w->cmdZastav_Click();
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
-    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva(), -2);
     for (int t = 0; t < 10; ++t)
         w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
-    QCOMPARE(w->drill().Sekundy, 0);
+    QCOMPARE(w->drill().Sekundy(), 0);
     w->cmdZastav_Click();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
     QVERIFY(!button(*w, "cmdZastav")->isEnabled());
-    QCOMPARE(w->drill().Prodleva, -1);
+    QCOMPARE(w->drill().Prodleva(), -1);
 }
 
 void TestAnswering::holdWhenPauseAlreadyOver()
@@ -316,7 +319,7 @@ void TestAnswering::holdWhenPauseAlreadyOver()
     w->selectAnswer(AnswerGroup::Interval, 2);
     w->selectAnswer(AnswerGroup::Quality, 3);
     w->tmrTimer_Timer();
-    QCOMPARE(w->drill().Prodleva, 0);
+    QCOMPARE(w->drill().Prodleva(), 0);
     w->cmdZastav_Click();
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
@@ -345,7 +348,8 @@ void TestAnswering::clockText()
     QFETCH(QString, text);
     auto w = makeWindow();
     w->cmdStart_Click();
-    w->drill().Sekundy = seconds - 1;
+    for (int s = 1; s < seconds; ++s)
+        w->drill().tick();
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCasCount")->text(), text);
     // The clock's box is wide enough for three-digit minutes.
@@ -357,7 +361,7 @@ void TestAnswering::timeBarBands()
     auto w = makeWindow();
     chooseTimeLimit(*w, 5);
     QCOMPARE(child<PictureBox>(*w, "picTiming")->ScaleHeight(), 157);
-    QCOMPARE(w->drill().KrokCasu, 32);
+    QCOMPARE(w->drill().KrokCasu(), 32);
     w->cmdStart_Click();
     showMajorThird(*w);
     const std::array<std::pair<int, int>, 4> bands{{{128, 160}, {96, 128}, {64, 96}, {32, 64}}};
@@ -489,7 +493,7 @@ void TestAnswering::keysWithModifiersOrOutsideASet()
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     w->KeyUp(51, Qt::MetaModifier);
     QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
-    QCOMPARE(w->drill().Reseni.Splneno, 2);
+    QCOMPARE(w->drill().Reseni().Splneno, 2);
 }
 
 void TestAnswering::escAndQ()
@@ -498,16 +502,16 @@ void TestAnswering::escAndQ()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp(81, {}); // Q while a task waits does nothing
-    QCOMPARE(w->drill().Prodleva, -1);
+    QCOMPARE(w->drill().Prodleva(), -1);
     w->selectAnswer(AnswerGroup::Interval, 0);
     w->KeyUp(81, Qt::ShiftModifier);
-    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva(), -2);
     w->KeyUp(81, {});
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     m_boxes->answer = id::No;
     w->KeyUp(27, Qt::ShiftModifier);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
-    QCOMPARE(w->drill().Aktualni, 0);
+    QCOMPARE(w->drill().Aktualni(), 0);
     QVERIFY(button(*w, "cmdStart")->isEnabled());
 }
 
@@ -567,7 +571,7 @@ void TestAnswering::autoRepeatActsOnce()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier);
     QApplication::sendEvent(button(*w, "cmdEndSession"), &release);
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
 }
 
 void TestAnswering::releaseBubblingUpActsOnce()
@@ -582,7 +586,7 @@ void TestAnswering::releaseBubblingUpActsOnce()
     // the set only once, not hold it and go on again.
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
     QApplication::sendEvent(answerButton(*w, AnswerGroup::Quality, 2), &release);
-    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva(), -2);
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
 }
 
@@ -610,22 +614,22 @@ void TestAnswering::wholeSetWithScriptedStudent()
     int rightVerdicts = 0;
     int wrongVerdicts = 0;
     int shown = 0;
-    while (w->drill().Aktualni != 0) {
-        if (w->drill().Prodleva == -1) {
+    while (w->drill().Aktualni() != 0) {
+        if (w->drill().Prodleva() == -1) {
             ++shown;
             const bool answerRight = shown % 7 != 0;
-            const int current = w->drill().Aktualni;
+            const int current = w->drill().Aktualni();
             if (answerRight) {
-                w->KeyUp(w->drill().Reseni.Interval == 9 ? 48 : 49 + w->drill().Reseni.Interval, {});
-                w->KeyUp(std::array{98, 100, 101, 102, 104}[w->drill().Reseni.Velikost], {});
+                w->KeyUp(w->drill().Reseni().Interval == 9 ? 48 : 49 + w->drill().Reseni().Interval, {});
+                w->KeyUp(std::array{98, 100, 101, 102, 104}[w->drill().Reseni().Velikost], {});
                 ++rightVerdicts;
                 QCOMPARE(w->drill().Ukoly(current).Stav, int(Spravne));
             } else {
-                w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni.Interval + 1) % 10);
+                w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni().Interval + 1) % 10);
                 ++wrongVerdicts;
                 QCOMPARE(w->drill().Ukoly(current).Stav, int(Chybne));
             }
-            QCOMPARE(w->drill().Aktualni, current + 1);
+            QCOMPARE(w->drill().Aktualni(), current + 1);
         }
         w->tmrTimer_Timer();
         QVERIFY(shown <= 100);

@@ -107,7 +107,7 @@ void TestApplying::timeBarStep()
     QFETCH(int, step);
     auto w = makeWindow();
     chooseTimeLimit(*w, limit);
-    QCOMPARE(w->drill().KrokCasu, step);
+    QCOMPARE(w->drill().KrokCasu(), step);
     QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
     // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
     child<QRadioButton>(w->Zpusob(), "optCas", 0)->click();
@@ -122,12 +122,13 @@ void TestApplying::pausesAndAnswerTime()
     frmZpusob &z = w->Zpusob();
     child<QLineEdit>(z, "txtLimit", 1)->setText(QStringLiteral("3"));
     child<QLineEdit>(z, "txtLimit", 2)->setText(QStringLiteral("0"));
-    z.cmdOK_Click();
-    w->drill().ZbyvaCasu = 4;
+    chooseTimeLimit(*w, 4);
+    w->cmdStart_Click();
+    QCOMPARE(w->drill().ZbyvaCasu(), 4); // the task on show runs its answer time
     w->applyZpusob();
-    QCOMPARE(w->drill().ProdlevaSpravne, 3);
-    QCOMPARE(w->drill().ProdlevaChybne, 1); // an empty or 0 box is confirmed as 1
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().ProdlevaSpravne(), 3);
+    QCOMPARE(w->drill().ProdlevaChybne(), 1); // an empty or 0 box is confirmed as 1
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
 }
 
 void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
@@ -211,7 +212,7 @@ void TestApplying::nextSetUsesTheNewChoice()
     w->cmdZpusob_Click();
     w->cmdStart_Click();
     for (int task = 0; task < 30; ++task) {
-        const Ukol &slot = w->drill().Ukoly(w->drill().Aktualni);
+        const Ukol &slot = w->drill().Ukoly(w->drill().Aktualni());
         QCOMPARE(slot.Klic, 1);
         QCOMPARE(slot.Nota1->AbsVyska() - slot.Nota2->AbsVyska(), 9); // descending decima
         QVERIFY(slot.Nota2->Hide()); // construct mode
@@ -291,7 +292,7 @@ void TestApplying::keysRightBehindAnAccessKeyLeaveTheConfirmedChoice()
     const AnswerGroup group = w->recognising() ? AnswerGroup::Interval : AnswerGroup::Letter;
     answerButton(*w, group, 0)->click();
     answerButton(*w, group, 1)->click();
-    QVERIFY(w->drill().rightCount() + w->drill().wrongCount() == 1 || w->drill().Reseni.Splneno > 0);
+    QVERIFY(w->drill().rightCount() + w->drill().wrongCount() == 1 || w->drill().Reseni().Splneno > 0);
 }
 
 void TestApplying::helpCardIsModelessWithTheWindowIcon()
@@ -333,7 +334,7 @@ void TestApplying::closingTheWindowClosesTheOthers()
     QVERIFY(w->close());
     QVERIFY(!w->helpWindow() || !w->helpWindow()->isVisible());
     QVERIFY(!w->clockTicking());
-    QVERIFY(w->drill().Ukoly.empty());
+    QVERIFY(w->drill().Ukoly().empty());
 }
 
 QTEST_MAIN(TestApplying)

@@ -167,17 +167,17 @@ void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
                                  .arg(QLatin1String(what), list(counter.painted), list(changed))));
     };
     const auto nextTask = [&] {
-        while (w->drill().Prodleva > 0)
+        while (w->drill().Prodleva() > 0)
             w->tmrTimer_Timer();
         w->tmrTimer_Timer();
     };
     const AnswerGroup first = construct ? AnswerGroup::Letter : AnswerGroup::Interval;
     const AnswerGroup second = construct ? AnswerGroup::Accidental : AnswerGroup::Quality;
     const auto rightFirst = [&] {
-        return construct ? w->drill().Ukoly(w->drill().Aktualni).Nota2->Nazev() - 1 : w->drill().Reseni.Interval;
+        return construct ? w->drill().Ukoly(w->drill().Aktualni()).Nota2->Nazev() - 1 : w->drill().Reseni().Interval;
     };
     const auto rightSecond = [&] {
-        return construct ? w->drill().Ukoly(w->drill().Aktualni).Nota2->Posuvka() + 2 : w->drill().Reseni.Velikost;
+        return construct ? w->drill().Ukoly(w->drill().Aktualni()).Nota2->Posuvka() + 2 : w->drill().Reseni().Velikost;
     };
     for (int round = 0; round < 3; ++round) {
         step("first press", [&] { w->selectAnswer(first, rightFirst()); });
@@ -188,7 +188,7 @@ void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
     }
     // Through to the last task of the set, then its verdict and the end of the set.
     MsgBoxRecorder boxes;
-    while (w->drill().Aktualni < 100) {
+    while (w->drill().Aktualni() < 100) {
         w->selectAnswer(first, rightFirst());
         w->selectAnswer(second, rightSecond());
         nextTask();

@@ -330,7 +330,7 @@ void frmSluchovka::NextTask()
     lblHodnoceni->hide();
     WriteNoty1->ClearText();
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
-    lblCisUkolu->setText(QString::number(m_drill.Aktualni));
+    lblCisUkolu->setText(QString::number(m_drill.Aktualni()));
     ShowTask();
 }
 
@@ -394,7 +394,7 @@ void frmSluchovka::cmdEndSession_Click()
 // The model's clock starts with its set; this shows it and starts the tick.
 void frmSluchovka::StartClock()
 {
-    lblCasCount->setText(clockText(m_drill.Sekundy));
+    lblCasCount->setText(clockText(m_drill.Sekundy()));
     tmrTimer.start();
 }
 

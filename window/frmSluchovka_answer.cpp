@@ -41,7 +41,7 @@ void frmSluchovka::ShowTask()
         n1.setSilent(false);
         n2.setSilent(false);
         const ConstructPrompt prompt = constructPrompt(
-            n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, m_method.abbreviated);
+            n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, m_method.abbreviated);
         lblZadani->setText(prompt.text);
         lblZadani->adjustSize();
         if (!prompt.arrow.isEmpty())
@@ -60,7 +60,7 @@ void frmSluchovka::ShowTask()
     // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
     // still precede.
     QTimer::singleShot(kPrepareVerdictText, WriteNoty1,
-                       [view = WriteNoty1, text = m_drill.Reseni.Popis] { view->prepareText(text); });
+                       [view = WriteNoty1, text = m_drill.Reseni().Popis] { view->prepareText(text); });
 }
 
 // ---- The answer buttons -----------------------------------------------------------------------
@@ -221,7 +221,7 @@ void frmSluchovka::answerPressed(AnswerGroup group, int index)
 void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
 {
     // The model has moved on to the next slot; the verdict belongs to the one before it.
-    const Ukol &task = m_drill.Ukoly(m_drill.Aktualni - 1);
+    const Ukol &task = m_drill.Ukoly(m_drill.Aktualni() - 1);
     for (AnswerGroup group : kAnswerGroups) {
         if (answerFrame(group)->isHidden())
             continue;
@@ -236,14 +236,14 @@ void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
     showCounters();
     if (verdict == Verdict::Right) {
         WriteNoty1->setBackColor(kYellow);
-        WriteNoty1->PrintText(m_drill.Reseni.Popis);
+        WriteNoty1->PrintText(m_drill.Reseni().Popis);
         revealSecondNote(task);
     } else {
         lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
         lblHodnoceni->adjustSize();
         lblHodnoceni->show();
         revealSecondNote(task);
-        WriteNoty1->PrintText(m_drill.Reseni.Popis);
+        WriteNoty1->PrintText(m_drill.Reseni().Popis);
     }
     cmdZastav->setEnabled(m_drill.canHold());
 }

@@ -25,7 +25,7 @@ void frmSluchovka::tmrTimer_Timer()
         return;
     }
     if (tick.clockAdvanced)
-        lblCasCount->setText(clockText(m_drill.Sekundy));
+        lblCasCount->setText(clockText(m_drill.Sekundy()));
     if (tick.bar) {
         if (tick.bar->whole)
             picTiming->FillBox(0, 0, picTiming->ScaleWidth(), picTiming->ScaleHeight());

@@ -34,9 +34,9 @@ int main(int argc, char *argv[])
     auto *clock = window.findChild<QTimer *>(QStringLiteral("tmrTimer"));
     const auto tellTask = [&drill] {
         bench::ScreenProbe::say(QStringLiteral("task %1 %2 %3")
-                                    .arg(drill.Aktualni)
-                                    .arg(drill.Reseni.Interval)
-                                    .arg(drill.Reseni.Velikost));
+                                    .arg(drill.Aktualni())
+                                    .arg(drill.Reseni().Interval)
+                                    .arg(drill.Reseni().Velikost));
     };
     probe.setCommandHandler([&](const QString &line) {
         if (line == QLatin1String("start")) {
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     probe.setKeyHandler([&](int key) {
         if (key != Qt::Key_F9)
             return false;
-        while (drill.Prodleva > 0)
+        while (drill.Prodleva() > 0)
             window.tmrTimer_Timer();
         window.tmrTimer_Timer();
         // Told behind the paint pass the tick asked for, so that the telling is not timed.

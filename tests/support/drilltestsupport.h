@@ -99,10 +99,9 @@ inline std::shared_ptr<clsNota> note(int absVyska, int posuvka)
 // Puts the given task into the slot on show and shows it again, as NextTask would.
 inline void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
 {
-    Ukol &slot = w.drill().Ukoly(w.drill().Aktualni);
-    slot.Klic = clef;
-    slot.Nota1 = note(abs1, pos1);
-    slot.Nota2 = note(abs2, pos2);
+    Drill &drill = w.drill();
+    drill.prepareTask(drill.Aktualni(), Ukol{clef, note(abs1, pos1), note(abs2, pos2),
+                                             drill.Ukoly(drill.Aktualni()).Stav});
     w.ShowTask();
 }
 

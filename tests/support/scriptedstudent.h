@@ -61,16 +61,16 @@ inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 inline void answer(frmSluchovka &w, bool right)
 {
     if (w.recognising()) {
-        const int interval = w.drill().Reseni.Interval;
+        const int interval = w.drill().Reseni().Interval;
         if (!right) {
             w.selectAnswer(AnswerGroup::Interval, (interval + 1) % 10);
             return;
         }
         w.selectAnswer(AnswerGroup::Interval, interval);
-        w.selectAnswer(AnswerGroup::Quality, w.drill().Reseni.Velikost);
+        w.selectAnswer(AnswerGroup::Quality, w.drill().Reseni().Velikost);
         return;
     }
-    const clsNota &target = *w.drill().Ukoly(w.drill().Aktualni).Nota2;
+    const clsNota &target = *w.drill().Ukoly(w.drill().Aktualni()).Nota2;
     if (!right) {
         w.selectAnswer(AnswerGroup::Letter, target.Nazev() % 7);
         return;
@@ -87,8 +87,8 @@ inline int playSet(frmSluchovka &w)
     w.cmdStart_Click();
     int shown = 0;
     // A set takes a few hundred ticks; the bound only keeps a broken window from spinning.
-    for (int ticks = 0; w.drill().Aktualni != 0 && ticks < 100000; ++ticks) {
-        if (w.drill().Prodleva == -1) {
+    for (int ticks = 0; w.drill().Aktualni() != 0 && ticks < 100000; ++ticks) {
+        if (w.drill().Prodleva() == -1) {
             ++shown;
             answer(w, shown % 7 != 0);
         }
