@@ -1,6 +1,6 @@
 #include "settings/frmNastaveni.h"
 
-#include "music/msgbox.h"
+#include "ui/messages.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -148,13 +148,13 @@ void frmNastaveni::RestoreValues()
 bool frmNastaveni::ValidateChoice()
 {
     static const QString title = QStringLiteral("Nevhodná akce uživatele");
-    constexpr int style = mb::IconInformation | mb::IconError;
+    // The design's box combines two icons into none: a plain notice.
     if (!anyTicked(chkInterval)) {
-        MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů."), style, title);
+        inform(QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů."), title);
         return false;
     }
     if (!anyTicked(chkKeys)) {
-        MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden klíč."), style, title);
+        inform(QStringLiteral("Vyberte, prosím, alespoň jeden klíč."), title);
         return false;
     }
     return true;

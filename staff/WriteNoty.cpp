@@ -2,7 +2,7 @@
 
 #include "ui/uilook.h"
 
-#include "music/msgbox.h"
+#include "ui/messages.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -220,7 +220,7 @@ void WriteNoty::refuse(const QString &text)
     // Whatever this drawing moved before the refusal stays where it is; visibility stays as the
     // previous drawing left it.
     update();
-    MsgBox(text, mb::IconError, QStringLiteral("Sluchovka"));
+    inform(text, QStringLiteral("Sluchovka"), MessageIcon::Error);
 }
 
 QColor WriteNoty::BackColor() const

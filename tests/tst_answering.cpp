@@ -23,7 +23,7 @@ void showMajorThird(frmSluchovka &w) { setTask(w, 0, 22, 0, 24, 0); }
 class TestAnswering : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_boxes = std::make_unique<MsgBoxRecorder>(); }
+    void init() { m_boxes = std::make_unique<MessageRecorder>(); }
     void cleanup() { m_boxes.reset(); }
 
     void rightAnswerInTwoPresses();
@@ -56,7 +56,7 @@ private slots:
     void wholeSetWithScriptedStudent();
 
 private:
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<MessageRecorder> m_boxes;
 };
 
 void TestAnswering::rightAnswerInTwoPresses()
@@ -508,7 +508,7 @@ void TestAnswering::escAndQ()
     QCOMPARE(w->drill().Prodleva(), -2);
     w->KeyUp(81, {});
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    m_boxes->answer = id::No;
+    m_boxes->answer = Answer::No;
     w->KeyUp(27, Qt::ShiftModifier);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(w->drill().Aktualni(), 0);

@@ -193,7 +193,7 @@ void TestApplying::rangeShowsFirstTickedClef()
 void TestApplying::nextSetUsesTheNewChoice()
 {
     auto w = makeWindow(3);
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->showModal = [&w](QDialog &dialog) {
         if (&dialog == static_cast<QDialog *>(&w->Nastaveni())) {
             frmNastaveni &range = w->Nastaveni();
@@ -287,7 +287,7 @@ void TestApplying::keysRightBehindAnAccessKeyLeaveTheConfirmedChoice()
     QCOMPARE(dialog.result(), int(leave == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected));
 
     // The set that follows can be answered: the first press in the mode's frame is judged.
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->cmdStart_Click();
     const AnswerGroup group = w->recognising() ? AnswerGroup::Interval : AnswerGroup::Letter;
     answerButton(*w, group, 0)->click();
@@ -326,7 +326,7 @@ void TestApplying::aboutIsShownModally()
 void TestApplying::closingTheWindowClosesTheOthers()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->show();
     w->cmdStart_Click();
     child<QAction>(*w, "mnuShortKey")->trigger();

@@ -1,5 +1,5 @@
 #include "dialogtestsupport.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 #include "settings/frmNastaveni.h"
 
 #include <QApplication>
@@ -95,18 +95,18 @@ Q_DECLARE_METATYPE(Choice)
 class TestFrmNastaveni : public QObject {
     Q_OBJECT
 
-    std::vector<MsgBoxRequest> messages;
+    std::vector<Message> messages;
 
 private slots:
     void init()
     {
         messages.clear();
-        setMsgBoxHandler([this](const MsgBoxRequest &r) {
+        setMessageHandler([this](const Message &r) {
             messages.push_back(r);
-            return id::OK;
+            return Answer::No;
         });
     }
-    void cleanup() { setMsgBoxHandler({}); }
+    void cleanup() { setMessageHandler({}); }
 
     void initialState()
     {
@@ -285,7 +285,8 @@ private slots:
         QCOMPARE(messages.size(), std::size_t(1));
         QCOMPARE(messages[0].text, message);
         QCOMPARE(messages[0].title, QStringLiteral("Nevhodná akce uživatele"));
-        QCOMPARE(messages[0].style, 80);
+        QCOMPARE(messages[0].kind, Message::Kind::Notice);
+        QCOMPARE(messages[0].icon, MessageIcon::None);
         QCOMPARE(shown(dlg), incomplete);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
 

@@ -104,7 +104,7 @@ void TestMainWindow::firstStartShowsTaskOne()
 void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->cmdStart_Click();
     std::array<std::shared_ptr<clsNota>, 3> firsts;
     const std::array<int, 3> old{10, 40, 90};
@@ -115,11 +115,12 @@ void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
     // Prepared repeats that are not the last are dropped.
     w->drill().prepareTask(20, Ukol{0, note(30, 0), note(31, 0), Opakovat});
 
-    boxes.answer = id::No;
+    boxes.answer = Answer::No;
     w->cmdEndSession_Click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Ukončení sady příkladů"));
-    QCOMPARE(boxes.requests[0].style, mb::YesNo | mb::DefButton2);
+    QCOMPARE(boxes.requests[0].kind, Message::Kind::Question);
+    QCOMPARE(boxes.requests[0].defaultAnswer, Answer::No);
     QCOMPARE(w->drill().Aktualni(), 0);
     QVERIFY(!w->clockTicking());
 
@@ -139,8 +140,8 @@ void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
 void TestMainWindow::carryOverWrapsToOddSlotsAfterFifty()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
-    boxes.answer = id::No;
+    MessageRecorder boxes;
+    boxes.answer = Answer::No;
     w->cmdStart_Click();
     for (int n = 1; n <= 60; ++n) {
         w->drill().prepareTask(n, Ukol{n % 4, note(20 + n % 10, 0), note(21 + n % 10, 0), Prenest});
@@ -160,8 +161,8 @@ void TestMainWindow::carryOverWrapsToOddSlotsAfterFifty()
 void TestMainWindow::endSessionYesForgetsTheSet()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
-    boxes.answer = id::Yes;
+    MessageRecorder boxes;
+    boxes.answer = Answer::Yes;
     w->cmdStart_Click();
     w->drill().prepareTask(10, Ukol{0, note(25, 0), note(27, 0), Prenest});
     w->cmdEndSession_Click();
@@ -175,7 +176,7 @@ void TestMainWindow::endSessionYesForgetsTheSet()
 void TestMainWindow::completedSetCarriesNothing()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->cmdStart_Click();
     // Every task answered, a wrong answer now and then; its repeats are answered in turn.
     while (w->drill().Aktualni() <= 100) {
@@ -187,7 +188,8 @@ void TestMainWindow::completedSetCarriesNothing()
     w->NextTask();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tato sada příkladů byla ukončena.")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Sluchovka"));
-    QCOMPARE(boxes.requests[0].style, mb::OK);
+    QCOMPARE(boxes.requests[0].kind, Message::Kind::Notice);
+    QCOMPARE(boxes.requests[0].icon, MessageIcon::None);
     QCOMPARE(w->drill().Aktualni(), 0);
     QVERIFY(button(*w, "cmdStart")->isEnabled());
     QCOMPARE(w->drill().Ukoly().size(), 100); // kept, but nothing in it is carried
@@ -199,7 +201,7 @@ void TestMainWindow::completedSetCarriesNothing()
 void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     frmNastaveni &range = w->Nastaveni();
     child<QCheckBox>(range, "chkKeys", 0)->setChecked(false);
     child<QCheckBox>(range, "chkKeys", 2)->setChecked(true);
@@ -285,8 +287,8 @@ void TestMainWindow::answerTimeComesFromTheLimitBox()
     auto w = makeWindow();
     w->cmdStart_Click();
     QCOMPARE(w->drill().ZbyvaCasu(), -1);
-    MsgBoxRecorder boxes;
-    boxes.answer = id::Yes;
+    MessageRecorder boxes;
+    boxes.answer = Answer::Yes;
     w->cmdEndSession_Click();
     chooseTimeLimit(*w, 7);
     QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());

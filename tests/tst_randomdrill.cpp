@@ -595,10 +595,10 @@ private:
     void clickButton(QPushButton *b, const char *name)
     {
         // The message box of ending a set is answered either way.
-        m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        m_boxes.answer = chance(0.5) ? Answer::Yes : Answer::No;
         note(QStringLiteral("click %1%2 (answer %3)")
                  .arg(QLatin1String(name), b->isEnabled() ? QString() : QStringLiteral(" disabled"))
-                 .arg(m_boxes.answer == id::Yes ? "Yes" : "No"));
+                 .arg(m_boxes.answer == Answer::Yes ? "Yes" : "No"));
         const bool idle = w().drill().Aktualni() == 0;
         b->click();
         if (idle && w().drill().Aktualni() != 0)
@@ -681,7 +681,7 @@ private:
         QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
         note(QStringLiteral("key release %1 mods %2 to %3").arg(key, 0, 16).arg(int(mods), 0, 16)
                  .arg(target->metaObject()->className()));
-        m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        m_boxes.answer = chance(0.5) ? Answer::Yes : Answer::No;
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString());
         QSpontaneKeyEvent::setSpontaneous(&release);
         QApplication::sendEvent(target, &release);
@@ -972,16 +972,16 @@ private:
     {
         const Snapshot after = snapshot();
         int questions = 0, notices = 0, validations = 0;
-        for (const MsgBoxRequest &r : m_boxes.requests) {
-            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.style == (mb::YesNo | mb::DefButton2))
+        for (const Message &r : m_boxes.requests) {
+            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.kind == Message::Kind::Question && r.defaultAnswer == Answer::No)
                 ++questions;
-            else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.style == mb::OK)
+            else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.kind == Message::Kind::Notice)
                 ++notices;
             else if (r.text == kNoInterval || r.text == kNoClef)
                 ++validations;
             else
                 return QStringLiteral("unexpected message box \"%1\" titled \"%2\", style %3")
-                    .arg(r.text, r.title).arg(r.style);
+                    .arg(r.text, r.title).arg(int(r.kind));
         }
         if (validations != m_expectedValidations)
             return QStringLiteral("%1 validation messages, expected %2").arg(validations).arg(m_expectedValidations);
@@ -1019,10 +1019,10 @@ private:
                 ++completedSets;
             else
                 ++brokenSets;
-            if (questions && (m_boxes.answer == id::Yes) != w().drill().Ukoly().empty())
+            if (questions && (m_boxes.answer == Answer::Yes) != w().drill().Ukoly().empty())
                 error = QStringLiteral("the set %1 after answering %2")
                     .arg(w().drill().Ukoly().empty() ? "was forgotten" : "was kept",
-                         m_boxes.answer == id::Yes ? "Yes" : "No");
+                         m_boxes.answer == Answer::Yes ? "Yes" : "No");
             else if (!w().drill().Ukoly().empty() && after.ukoly != before.ukoly)
                 error = QStringLiteral("ending the set changed its slots");
         } else if (!wasRunning) {
@@ -1534,7 +1534,7 @@ private:
 
     const std::uint64_t m_seed;
     std::mt19937_64 m_rng;
-    MsgBoxRecorder m_boxes;
+    MessageRecorder m_boxes;
     std::unique_ptr<frmSluchovka> m_window;
     std::shared_ptr<MidiLog> m_midi;
     TimerGate m_gate;

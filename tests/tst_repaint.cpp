@@ -187,7 +187,7 @@ void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
         step("next task after a wrong verdict", nextTask);
     }
     // Through to the last task of the set, then its verdict and the end of the set.
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     while (w->drill().Aktualni() < 100) {
         w->selectAnswer(first, rightFirst());
         w->selectAnswer(second, rightSecond());

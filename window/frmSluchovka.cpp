@@ -4,11 +4,11 @@
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
 #include "drill/answerkey.h"
-#include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 #include "staff/engraving.h"
+#include "ui/messages.h"
 #include "ui/uilook.h"
 #include "window/PictureBox.h"
 #include "window/cachedwidgets.h"
@@ -347,7 +347,7 @@ void frmSluchovka::EndSet(bool announce)
     // the next set would go on instead of holding.
     cmdZastav->setText(QStringLiteral("Pozastavit"));
     if (announce)
-        MsgBox(QStringLiteral("Tato sada příkladů byla ukončena."), mb::OK);
+        inform(QStringLiteral("Tato sada příkladů byla ukončena."));
 
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
     WriteNoty1->ClearText();
@@ -384,9 +384,9 @@ void frmSluchovka::cmdEndSession_Click()
     StopClock();
     // "Ne" is the default: the student reaches this question with Esc, and a reflex Enter must
     // not throw away the missed tasks that would carry over.
-    const int answer = MsgBox(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"),
-                              mb::YesNo | mb::DefButton2, QStringLiteral("Ukončení sady příkladů"));
-    if (answer == id::Yes)
+    const Answer answer = confirm(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"), Answer::No,
+                                  QStringLiteral("Ukončení sady příkladů"));
+    if (answer == Answer::Yes)
         m_drill.forgetSet();
     EndSet(false);
 }

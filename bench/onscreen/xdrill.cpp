@@ -9,7 +9,7 @@
 
 #include "ui/appsetup.h"
 #include "window/frmSluchovka.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 
@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setUpApplication();
     // The notice at the end of a set is answered at once.
-    setMsgBoxHandler([](const MsgBoxRequest &) { return id::OK; });
+    setMessageHandler([](const Message &) { return Answer::No; });
     frmSluchovka window;
     window.setRandomSource(std::make_unique<SeededRandom>(13));
     bench::ScreenProbe probe(window);

@@ -5,7 +5,7 @@
 #include "dialogtestsupport.h"
 #include "window/frmSluchovka.h"
 #include "window/PictureBox.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 #include "staff/WriteNoty.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
@@ -53,16 +53,16 @@ inline QList<QPushButton *> answerButtons(const frmSluchovka &w, AnswerGroup gro
 }
 
 // Records every message box and answers it with a chosen button.
-class MsgBoxRecorder {
+class MessageRecorder {
 public:
-    MsgBoxRecorder()
+    MessageRecorder()
     {
-        m_previous = setMsgBoxHandler([this](const MsgBoxRequest &r) {
+        m_previous = setMessageHandler([this](const Message &r) {
             requests.push_back(r);
             return answer;
         });
     }
-    ~MsgBoxRecorder() { setMsgBoxHandler(std::move(m_previous)); }
+    ~MessageRecorder() { setMessageHandler(std::move(m_previous)); }
     QStringList texts() const
     {
         QStringList out;
@@ -71,11 +71,11 @@ public:
         return out;
     }
 
-    std::vector<MsgBoxRequest> requests;
-    int answer = id::OK;
+    std::vector<Message> requests;
+    Answer answer = Answer::No; // a question is answered No unless a test says otherwise
 
 private:
-    MsgBoxHandler m_previous;
+    MessageHandler m_previous;
 };
 
 // A main window with a seeded random source, whose dialogs are "shown" by confirming them at once.

@@ -4,7 +4,7 @@
 // boxes answered at once, and a student who knows the answers.
 
 #include "drilltestsupport.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 #include "settings/frmZpusob.h"
 #include "sound/midioutput.h"
 
@@ -38,7 +38,7 @@ inline void defaultToOffscreen()
 
 inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool construct)
 {
-    setMsgBoxHandler([](const MsgBoxRequest &) { return id::OK; });
+    setMessageHandler([](const Message &) { return Answer::No; });
     auto w = testing::makeWindow(seed);
     if (construct)
         testing::chooseMode(*w, true);
