@@ -360,28 +360,28 @@ void TestAnswering::timeBarBands()
 {
     auto w = makeWindow();
     chooseTimeLimit(*w, 5);
-    QCOMPARE(child<PictureBox>(*w, "picTiming")->ScaleHeight(), 157);
+    QCOMPARE(child<TimeBar>(*w, "picTiming")->innerHeight(), 157);
     QCOMPARE(w->drill().KrokCasu(), 32);
     w->cmdStart_Click();
     showMajorThird(*w);
     const std::array<std::pair<int, int>, 4> bands{{{128, 160}, {96, 128}, {64, 96}, {32, 64}}};
     for (std::size_t t = 0; t < bands.size(); ++t) {
         w->tmrTimer_Timer();
-        QCOMPARE(child<PictureBox>(*w, "picTiming")->fills().size(), t + 1);
-        const QRect band = child<PictureBox>(*w, "picTiming")->fills().back();
-        QCOMPARE(band.top(), bands[t].first);
-        QCOMPARE(band.bottom(), bands[t].second);
+        // Filled from the band's top down to the bottom row (157): the first band reaches past it.
+        const QRegion &filled = child<TimeBar>(*w, "picTiming")->filled();
+        QCOMPARE(filled.rectCount(), 1);
+        QCOMPARE(filled.boundingRect(), QRect(QPoint(0, bands[t].first), QPoint(12, 156)));
     }
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
-    QCOMPARE(child<PictureBox>(*w, "picTiming")->fills().back(), QRect(QPoint(0, 0), QPoint(13, 157)));
+    QCOMPARE(child<TimeBar>(*w, "picTiming")->filled(), QRegion(0, 0, 13, 157));
     QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
     // The next task clears the bar.
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    QVERIFY(child<PictureBox>(*w, "picTiming")->fills().empty());
+    QVERIFY(child<TimeBar>(*w, "picTiming")->filled().isEmpty());
 }
 
 void TestAnswering::keyTable_data()

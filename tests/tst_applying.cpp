@@ -108,12 +108,12 @@ void TestApplying::timeBarStep()
     auto w = makeWindow();
     chooseTimeLimit(*w, limit);
     QCOMPARE(w->drill().KrokCasu(), step);
-    QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
+    QVERIFY(!child<TimeBar>(*w, "picTiming")->isHidden());
     // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
     child<QRadioButton>(w->Zpusob(), "optCas", 0)->click();
     w->Zpusob().cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden());
+    QVERIFY(child<TimeBar>(*w, "picTiming")->isHidden());
 }
 
 void TestApplying::pausesAndAnswerTime()
@@ -138,7 +138,7 @@ void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
     int closes = 0;
     (&w->staffView())->setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
     int devices = 0;
-    w->waveOutGetNumDevs = [&devices] { return devices; };
+    w->soundOutputPresent = [&devices] { return devices >= 1; };
     frmZpusob &z = w->Zpusob();
     child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();

@@ -40,7 +40,7 @@ void TestMainWindow::opensIdle()
     QVERIFY(!frame(*w, "fraIntervaly")->isEnabled() && !frame(*w, "fraVelikost")->isEnabled());
     QVERIFY(!frame(*w, "fraIntervaly")->isHidden() && !frame(*w, "fraVelikost")->isHidden());
     QVERIFY(frame(*w, "fraNoty")->isHidden() && frame(*w, "fraPosuvky")->isHidden());
-    QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden() && label(*w, "lblHodnoceni")->isHidden());
+    QVERIFY(child<TimeBar>(*w, "picTiming")->isHidden() && label(*w, "lblHodnoceni")->isHidden());
     QCOMPARE(label(*w, "lblCasCount")->text(), QStringLiteral("00:00"));
     QCOMPARE(answerButton(*w, AnswerGroup::Interval, 9)->text(), QStringLiteral("Dec&ima"));
     QCOMPARE(answerButton(*w, AnswerGroup::Quality, 4)->text(), QStringLiteral("Zvětšená"));
@@ -291,8 +291,8 @@ void TestMainWindow::answerTimeComesFromTheLimitBox()
     boxes.answer = Answer::Yes;
     w->cmdEndSession_Click();
     chooseTimeLimit(*w, 7);
-    QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
-    QCOMPARE(w->drill().KrokCasu(), child<PictureBox>(*w, "picTiming")->ScaleHeight() / 7 + 1);
+    QVERIFY(!child<TimeBar>(*w, "picTiming")->isHidden());
+    QCOMPARE(w->drill().KrokCasu(), child<TimeBar>(*w, "picTiming")->innerHeight() / 7 + 1);
     w->cmdStart_Click();
     QCOMPARE(w->drill().ZbyvaCasu(), 7);
 }

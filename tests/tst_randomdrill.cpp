@@ -383,10 +383,10 @@ public:
         m_window->staffView().setMidiOutput(std::make_unique<FakeMidi>(m_midi));
         m_window->showModal = [this](QDialog &d) { runDialog(d); };
         // Sometimes no device, sometimes a device that refuses to open.
-        m_window->waveOutGetNumDevs = [this] {
+        m_window->soundOutputPresent = [this] {
             m_midi->refuseNextOpen = chance(0.2);
             m_devices = chance(0.6) ? 1 : 0;
-            return m_devices;
+            return m_devices >= 1;
         };
         m_gate.guard(testing::child<QTimer>(*m_window, QStringLiteral("tmrTimer")));
         m_gate.guard(&m_window->staffView().tmrCasovac);
@@ -1406,11 +1406,11 @@ private:
             testing::child<QGroupBox>(f, "fraPosuvky")->isHidden() != !(!recognise && !m_range.noAccidentals))
             return QStringLiteral("the answer frames shown do not follow the mode and restrictions");
         const bool limited = m_method.timeLimit;
-        if (testing::child<PictureBox>(f, "picTiming")->isHidden() == limited)
+        if (testing::child<TimeBar>(f, "picTiming")->isHidden() == limited)
             return QStringLiteral("the time bar is %1 with the limit %2")
                 .arg(limited ? "hidden" : "shown", limited ? "on" : "off");
         const int limit = m_method.limitSeconds;
-        if (limited && f.drill().KrokCasu() != testing::child<PictureBox>(f, "picTiming")->ScaleHeight() / limit + 1)
+        if (limited && f.drill().KrokCasu() != testing::child<TimeBar>(f, "picTiming")->innerHeight() / limit + 1)
             return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.drill().KrokCasu()).arg(limit);
         if (f.drill().ProdlevaSpravne() != m_method.pauseAfterRight || f.drill().ProdlevaChybne() != m_method.pauseAfterWrong)
             return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.drill().ProdlevaSpravne())

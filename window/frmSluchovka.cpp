@@ -10,7 +10,7 @@
 #include "staff/engraving.h"
 #include "ui/messages.h"
 #include "ui/uilook.h"
-#include "window/PictureBox.h"
+#include "window/timebar.h"
 #include "window/cachedwidgets.h"
 
 #include <QApplication>
@@ -100,7 +100,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 {
     showModal = [](QDialog &dialog) { dialog.exec(); };
     keyPlatform = keyPlatformOf(QGuiApplication::platformName());
-    waveOutGetNumDevs = [] { return audioOutputDeviceCount(); };
+    soundOutputPresent = [] { return audioOutputDeviceCount() >= 1; };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
     setFont(sansFont(11));
@@ -176,7 +176,7 @@ void frmSluchovka::buildControls()
     cmdZastav->setEnabled(false);
     cmdEndSession->setEnabled(false);
 
-    picTiming = named(new PictureBox(central), "picTiming");
+    picTiming = named(new TimeBar(central), "picTiming");
     picTiming->setGeometry(136, 112, 17, 161);
     picTiming->hide();
 
@@ -325,7 +325,7 @@ void frmSluchovka::NextTask()
         break;
     }
     if (m_drill.timeLimit())
-        picTiming->Cls();
+        picTiming->clear();
     cmdZastav->setEnabled(false);
     lblHodnoceni->hide();
     WriteNoty1->ClearText();
@@ -354,7 +354,7 @@ void frmSluchovka::EndSet(bool announce)
     showEmptyStaff(m_range.firstClef());
 
     if (m_drill.timeLimit())
-        picTiming->Cls();
+        picTiming->clear();
     lblHodnoceni->setText(QString());
     lblZadani->setText(QString());
     lblSipka->setText(QString());

@@ -23,7 +23,7 @@ class QPushButton;
 
 namespace sluchovka {
 
-class PictureBox;
+class TimeBar;
 class WriteNoty;
 class frmCoJe;
 class frmNastaveni;
@@ -50,11 +50,11 @@ public:
     frmCoJe *aboutWindow() const { return m_about; }
     WriteNoty &staffView() const { return *WriteNoty1; }
 
-    // Seams for tests: the random source, how a dialog is shown modally, and the count of audio
-    // output devices.
+    // Seams for tests: the random source, how a dialog is shown modally, and whether the system
+    // has a sound output to play through.
     void setRandomSource(std::unique_ptr<RandomSource> source);
     std::function<void(QDialog &)> showModal;
-    std::function<int()> waveOutGetNumDevs;
+    std::function<bool()> soundOutputPresent;
 
     // Set lifecycle.
     void cmdStart_Click();
@@ -138,7 +138,7 @@ private:
     QFrame *Line1 = nullptr;
     QPushButton *cmdZpusob = nullptr, *cmdRozsah = nullptr, *cmdStart = nullptr;
     QPushButton *cmdZastav = nullptr, *cmdEndSession = nullptr;
-    PictureBox *picTiming = nullptr;
+    TimeBar *picTiming = nullptr;
     QLabel *lblCisUkolu = nullptr;
     WriteNoty *WriteNoty1 = nullptr;
     QLabel *lblHodnoceni = nullptr, *lblZadani = nullptr, *lblSipka = nullptr;

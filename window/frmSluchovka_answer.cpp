@@ -5,7 +5,6 @@
 #include "drill/answerkey.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
-#include "window/PictureBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

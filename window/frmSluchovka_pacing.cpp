@@ -7,7 +7,7 @@
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
-#include "window/PictureBox.h"
+#include "window/timebar.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -26,12 +26,8 @@ void frmSluchovka::tmrTimer_Timer()
     }
     if (tick.clockAdvanced)
         lblCasCount->setText(clockText(m_drill.Sekundy()));
-    if (tick.bar) {
-        if (tick.bar->whole)
-            picTiming->FillBox(0, 0, picTiming->ScaleWidth(), picTiming->ScaleHeight());
-        else
-            picTiming->FillBox(0, tick.bar->top, picTiming->ScaleWidth(), tick.bar->bottom);
-    }
+    if (tick.bar)
+        picTiming->fill(*tick.bar);
     if (tick.timedOut)
         showVerdict(Verdict::Wrong, true);
 }
@@ -72,16 +68,16 @@ void frmSluchovka::applyZpusob()
     fraIntervaly->setVisible(method.recognise);
     fraVelikost->setVisible(method.recognise && !allowed.namesOnly);
     if (method.timeLimit) {
-        m_drill.setTimeLimit(method.limitSeconds, picTiming->ScaleHeight());
-        picTiming->Cls();
+        m_drill.setTimeLimit(method.limitSeconds, picTiming->innerHeight());
+        picTiming->clear();
         picTiming->setVisible(true);
     } else {
-        m_drill.setTimeLimit(std::nullopt, picTiming->ScaleHeight());
+        m_drill.setTimeLimit(std::nullopt, picTiming->innerHeight());
         picTiming->setVisible(false);
     }
     m_drill.setPauses(method.pauseAfterRight, method.pauseAfterWrong);
     if (method.sound) {
-        if (waveOutGetNumDevs && waveOutGetNumDevs() >= 1)
+        if (soundOutputPresent && soundOutputPresent())
             WriteNoty1->MidiOpen();
     } else {
         WriteNoty1->MidiClose();

@@ -4,7 +4,7 @@
 
 #include "dialogtestsupport.h"
 #include "window/frmSluchovka.h"
-#include "window/PictureBox.h"
+#include "window/timebar.h"
 #include "ui/messages.h"
 #include "staff/WriteNoty.h"
 #include "settings/frmNastaveni.h"
@@ -84,7 +84,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed = 1)
     auto w = std::make_unique<frmSluchovka>();
     w->setRandomSource(std::make_unique<SeededRandom>(seed));
     w->showModal = [](QDialog &) {};
-    w->waveOutGetNumDevs = [] { return 0; };
+    w->soundOutputPresent = [] { return false; };
     return w;
 }
 

@@ -50,7 +50,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
 inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 {
     w.staffView().setMidiOutput(std::move(output));
-    w.waveOutGetNumDevs = [] { return 1; };
+    w.soundOutputPresent = [] { return true; };
     frmZpusob &z = w.Zpusob();
     testing::child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();
