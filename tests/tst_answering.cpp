@@ -26,6 +26,8 @@ private slots:
     void init() { m_boxes = std::make_unique<MessageRecorder>(); }
     void cleanup() { m_boxes.reset(); }
 
+    void endSessionTakesTheFocusAfterAnAnswer_data();
+    void endSessionTakesTheFocusAfterAnAnswer();
     void rightAnswerInTwoPresses();
     void onePressCompletes_data();
     void onePressCompletes();
@@ -58,6 +60,47 @@ private slots:
 private:
     std::unique_ptr<MessageRecorder> m_boxes;
 };
+
+void TestAnswering::endSessionTakesTheFocusAfterAnAnswer_data()
+{
+    QTest::addColumn<bool>("byMouse"); // else by the keyboard
+    QTest::addColumn<bool>("rightFirst");
+    QTest::newRow("mouse, a first right press, then the verdict") << true << true;
+    QTest::newRow("mouse, a wrong press gives the verdict") << true << false;
+    QTest::newRow("keys, a first right press, then the verdict") << false << true;
+    QTest::newRow("keys, a wrong press gives the verdict") << false << false;
+}
+
+void TestAnswering::endSessionTakesTheFocusAfterAnAnswer()
+{
+    QFETCH(bool, byMouse);
+    QFETCH(bool, rightFirst);
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->cmdStart_Click();
+    showMajorThird(*w);
+    QPushButton *endSession = button(*w, "cmdEndSession");
+    const auto press = [&](AnswerGroup group, int index) {
+        QPushButton *answer = answerButton(*w, group, index);
+        // Whatever had the focus before, the pressed button takes it with the mouse.
+        answer->setFocus();
+        if (byMouse)
+            QTest::mouseClick(answer, Qt::LeftButton);
+        else
+            w->selectAnswer(group, index);
+        QCOMPARE(QApplication::focusWidget(), endSession);
+    };
+    // Velká tercie: quality 3, then the interval 2; or a wrong interval at once.
+    if (rightFirst) {
+        press(AnswerGroup::Quality, 3);
+        press(AnswerGroup::Interval, 2);
+        QCOMPARE(w->drill().rightCount(), 1);
+    } else {
+        press(AnswerGroup::Interval, 4);
+        QCOMPARE(w->drill().wrongCount(), 1);
+    }
+}
 
 void TestAnswering::rightAnswerInTwoPresses()
 {

@@ -89,18 +89,25 @@ void TestRepaint::keptPicturesLookLikeQtsButton_data()
 {
     QTest::addColumn<QList<int>>("looks");
     QTest::addColumn<bool>("onWindowBackground"); // a command button, whose pictures carry the background
-    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready} << false;
+    QTest::addColumn<QStringList>("captions");    // at each step; none: "Sekunda" throughout
+    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready} << false << QStringList();
     QTest::newRow("a drill's round twice") << QList<int>{Ready, Marked, MarkedOff, Ready, Off, Ready, Marked,
-                                                          MarkedOff, Off, Ready} << false;
-    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked} << false;
-    QTest::newRow("on the window's background: ready, off, ready") << QList<int>{Ready, Off, Ready} << true;
-    QTest::newRow("on the window's background: checked, ready") << QList<int>{Checked, Ready} << true;
+                                                          MarkedOff, Off, Ready} << false << QStringList();
+    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked} << false << QStringList();
+    QTest::newRow("on the window's background: ready, off, ready") << QList<int>{Ready, Off, Ready} << true
+                                                                  << QStringList();
+    QTest::newRow("on the window's background: checked, ready") << QList<int>{Checked, Ready} << true
+                                                               << QStringList();
+    // cmdZastav: only its caption changes between a hold and going on.
+    QTest::newRow("the caption alone changes") << QList<int>{Ready, Ready, Ready, Ready} << true
+                                               << QStringList{"Pozastavit", "Pokračovat", "Pozastavit", "Pokračovat"};
 }
 
 void TestRepaint::keptPicturesLookLikeQtsButton()
 {
     QFETCH(QList<int>, looks);
     QFETCH(bool, onWindowBackground);
+    QFETCH(QStringList, captions);
     QWidget host;
     host.setAutoFillBackground(true);
     QPushButton plain(QStringLiteral("Sekunda"), &host);
@@ -116,7 +123,12 @@ void TestRepaint::keptPicturesLookLikeQtsButton()
     host.resize(110, 110);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    for (int look : looks) {
+    for (int step = 0; step < looks.size(); ++step) {
+        const int look = looks[step];
+        if (!captions.isEmpty()) {
+            plain.setText(captions[step]);
+            kept.setText(captions[step]);
+        }
         giveLook(plain, static_cast<Look>(look));
         giveLook(kept, static_cast<Look>(look));
         // Over the window's background, as the screen shows them.
