@@ -29,14 +29,14 @@ double percentile(std::vector<double> values, double p)
 // that the next tick shows a new task. A set that has run out starts again.
 void toEndOfPause(frmSluchovka &w)
 {
-    if (w.drill().Aktualni == 0 || w.drill().Aktualni > 100) {
+    if (w.drill().Aktualni() == 0 || w.drill().Aktualni() > 100) {
         // The tick past the last task would end the set and announce it; start afresh instead.
         w.EndSet(false);
         w.cmdStart_Click();
     }
-    if (w.drill().Prodleva == -1)
+    if (w.drill().Prodleva() == -1)
         answer(w, true);
-    while (w.drill().Prodleva > 0)
+    while (w.drill().Prodleva() > 0)
         w.tmrTimer_Timer();
 }
 
@@ -63,7 +63,7 @@ void BM_TaskTurnaround(benchmark::State &state)
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
         micros.push_back(took.count() * 1e6);
-        if (w->drill().Prodleva != -1)
+        if (w->drill().Prodleva() != -1)
             state.SkipWithError("the tick showed no task");
     }
     state.counters["min_us"] = percentile(micros, 0);

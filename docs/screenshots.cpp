@@ -26,14 +26,12 @@ void save(QWidget &w, const QString &folder, const QString &name)
 
 void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
 {
-    Ukol &slot = w.drill().Ukoly(w.drill().Aktualni);
-    slot.Klic = clef;
-    slot.Nota1 = std::make_shared<clsNota>();
-    slot.Nota1->setAbsVyska(static_cast<std::int16_t>(abs1));
-    slot.Nota1->setPosuvka(static_cast<std::int16_t>(pos1));
-    slot.Nota2 = std::make_shared<clsNota>();
-    slot.Nota2->setAbsVyska(static_cast<std::int16_t>(abs2));
-    slot.Nota2->setPosuvka(static_cast<std::int16_t>(pos2));
+    Ukol task{clef, std::make_shared<clsNota>(), std::make_shared<clsNota>(), Volny};
+    task.Nota1->setAbsVyska(static_cast<std::int16_t>(abs1));
+    task.Nota1->setPosuvka(static_cast<std::int16_t>(pos1));
+    task.Nota2->setAbsVyska(static_cast<std::int16_t>(abs2));
+    task.Nota2->setPosuvka(static_cast<std::int16_t>(pos2));
+    w.drill().prepareTask(w.drill().Aktualni(), task);
     w.ShowTask();
 }
 
@@ -68,7 +66,7 @@ int main(int argc, char *argv[])
         {3, 21, 0, 25, 0, 4, 0},  // tenor clef, H up to F: zmenšená kvinta, right
     };
     for (const Answered &a : more) {
-        while (w.drill().Prodleva != -1)
+        while (w.drill().Prodleva() != -1)
             w.tmrTimer_Timer();
         setTask(w, a.clef, a.abs1, a.pos1, a.abs2, a.pos2);
         w.selectAnswer(AnswerGroup::Interval, a.interval);

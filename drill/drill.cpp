@@ -9,39 +9,39 @@ namespace sluchovka {
 
 void Drill::start(RandomSource &random)
 {
-    Ukoly = Ukoly.nextSet();
-    Aktualni = 1;
+    m_ukoly = m_ukoly.nextSet();
+    m_aktualni = 1;
     m_right = 0;
     m_wrong = 0;
     m_running = true;
     m_held = false;
     m_verdictGiven = false;
-    Prodleva = -1;
-    ZbyvaCasu = -1;
+    m_prodleva = -1;
+    m_zbyvaCasu = -1;
     startClock();
     random.reseedFromClock();
 }
 
 void Drill::startClock()
 {
-    Sekundy = 0;
+    m_sekundy = 0;
     m_clockRunning = true;
 }
 
 NextStep Drill::nextTask(const RangeChoice &range, RandomSource &random)
 {
-    if (Aktualni > kSetSize)
+    if (m_aktualni > kSetSize)
         return NextStep::EndSet;
     if (!slotInRange())
         return NextStep::Nothing;
-    Prodleva = -1;
+    m_prodleva = -1;
     m_verdictGiven = false;
-    if (Ukoly(Aktualni).Stav == Volny) {
-        const Ukol *previous = Aktualni > 1 ? &Ukoly(Aktualni - 1) : nullptr;
+    if (m_ukoly(m_aktualni).Stav == Volny) {
+        const Ukol *previous = m_aktualni > 1 ? &m_ukoly(m_aktualni - 1) : nullptr;
         const Ukol *next = nullptr;
-        if (Aktualni < kSetSize && Ukoly(Aktualni + 1).Stav != Volny)
-            next = &Ukoly(Aktualni + 1);
-        GenerateTask(Ukoly(Aktualni), range, random, previous, next);
+        if (m_aktualni < kSetSize && m_ukoly(m_aktualni + 1).Stav != Volny)
+            next = &m_ukoly(m_aktualni + 1);
+        GenerateTask(m_ukoly(m_aktualni), range, random, previous, next);
     }
     return NextStep::ShowTask;
 }
@@ -55,23 +55,23 @@ bool Drill::showTask(std::optional<int> answerSeconds)
     // Generated tasks always span 0..9 steps; anything wider has no button to name it.
     if (key.Interval < 0 || key.Interval > 9 || key.Velikost < 0 || key.Velikost > 4)
         return false;
-    Reseni.Interval = key.Interval;
-    Reseni.Velikost = key.Velikost;
-    Reseni.Splneno = 0;
-    Reseni.Popis = fullIntervalName(QString::fromUtf8(kQualityCaptions[key.Velikost]),
+    m_reseni.Interval = key.Interval;
+    m_reseni.Velikost = key.Velikost;
+    m_reseni.Splneno = 0;
+    m_reseni.Popis = fullIntervalName(QString::fromUtf8(kQualityCaptions[key.Velikost]),
                                     QString::fromUtf8(kIntervalCaptions[key.Interval]));
     m_answered = {};
     if (answerSeconds)
-        ZbyvaCasu = *answerSeconds;
+        m_zbyvaCasu = *answerSeconds;
     return true;
 }
 
 void Drill::endSet()
 {
-    Prodleva = -1;
-    ZbyvaCasu = -1;
+    m_prodleva = -1;
+    m_zbyvaCasu = -1;
     stopClock();
-    Aktualni = 0;
+    m_aktualni = 0;
     m_running = false;
     m_held = false;
     m_verdictGiven = false;
@@ -88,7 +88,7 @@ PressResult Drill::press(AnswerGroup group, int index, const RangeChoice &range,
         AnswerWrong();
         return {true, Verdict::Wrong};
     }
-    if (Reseni.Splneno == 2) {
+    if (m_reseni.Splneno == 2) {
         AnswerRight();
         return {true, Verdict::Right};
     }
@@ -97,17 +97,17 @@ PressResult Drill::press(AnswerGroup group, int index, const RangeChoice &range,
 
 bool Drill::CheckAnswer(AnswerGroup group, int index, const RangeChoice &range)
 {
-    const Ukol &task = Ukoly(Aktualni);
+    const Ukol &task = m_ukoly(m_aktualni);
     bool right = false;
     int points = 1;
     switch (group) {
     case AnswerGroup::Interval:
-        right = index == Reseni.Interval;
+        right = index == m_reseni.Interval;
         // Without the quality asked, the interval's number is the whole answer.
         points = range.namesOnly ? 2 : 1;
         break;
     case AnswerGroup::Quality:
-        right = index == Reseni.Velikost;
+        right = index == m_reseni.Velikost;
         break;
     case AnswerGroup::Letter:
         right = task.Nota2 && index + 1 == task.Nota2->Nazev();
@@ -119,13 +119,13 @@ bool Drill::CheckAnswer(AnswerGroup group, int index, const RangeChoice &range)
         break;
     }
     if (right)
-        Reseni.Splneno = static_cast<std::int16_t>(Reseni.Splneno + points);
+        m_reseni.Splneno = static_cast<std::int16_t>(m_reseni.Splneno + points);
     return right;
 }
 
 void Drill::closeAnswering()
 {
-    ZbyvaCasu = -1;
+    m_zbyvaCasu = -1;
     m_answered.fill(true);
     m_verdictGiven = true;
 }
@@ -135,10 +135,10 @@ void Drill::AnswerRight()
     if (!slotInRange())
         return;
     closeAnswering();
-    Ukoly(Aktualni).Stav = Spravne;
+    m_ukoly(m_aktualni).Stav = Spravne;
     ++m_right;
-    Prodleva = ProdlevaSpravne;
-    ++Aktualni;
+    m_prodleva = m_prodlevaSpravne;
+    ++m_aktualni;
 }
 
 void Drill::AnswerWrong()
@@ -146,11 +146,11 @@ void Drill::AnswerWrong()
     if (!slotInRange())
         return;
     closeAnswering();
-    Ukoly(Aktualni).Stav = Chybne;
+    m_ukoly(m_aktualni).Stav = Chybne;
     ++m_wrong;
-    Ukoly.scheduleRepeats(Aktualni);
-    Prodleva = ProdlevaChybne;
-    ++Aktualni;
+    m_ukoly.scheduleRepeats(m_aktualni);
+    m_prodleva = m_prodlevaChybne;
+    ++m_aktualni;
 }
 
 Tick Drill::tick()
@@ -159,23 +159,23 @@ Tick Drill::tick()
     // A tick already queued when the set ended must not start another task.
     if (!m_clockRunning)
         return t;
-    if (Prodleva > 0) {
-        --Prodleva;
-    } else if (Prodleva == 0) {
+    if (m_prodleva > 0) {
+        --m_prodleva;
+    } else if (m_prodleva == 0) {
         t.showNextTask = true;
         return t;
-    } else if (Prodleva == -2) {
+    } else if (m_prodleva == -2) {
         return t;
     } else {
-        ++Sekundy;
+        ++m_sekundy;
         t.clockAdvanced = true;
     }
 
     // The bar fills from the bottom up, one band a second; the last second fills all of it.
-    const int n = ZbyvaCasu;
+    const int n = m_zbyvaCasu;
     if (n > 1) {
-        ZbyvaCasu = n - 1;
-        t.bar = BarFill{KrokCasu * (n - 1), KrokCasu * n, false};
+        m_zbyvaCasu = n - 1;
+        t.bar = BarFill{m_krokCasu * (n - 1), m_krokCasu * n, false};
     } else if (n == 1) {
         t.bar = BarFill{0, 0, true};
         if (slotInRange()) {
@@ -186,16 +186,22 @@ Tick Drill::tick()
     return t;
 }
 
+void Drill::prepareTask(int n, const Ukol &task)
+{
+    if (m_ukoly.full() && n >= 1 && n <= kSetSize)
+        m_ukoly(n) = task;
+}
+
 void Drill::hold()
 {
     m_held = true;
-    Prodleva = -2;
+    m_prodleva = -2;
 }
 
 void Drill::setPauses(int afterRight, int afterWrong)
 {
-    ProdlevaSpravne = afterRight;
-    ProdlevaChybne = afterWrong;
+    m_prodlevaSpravne = afterRight;
+    m_prodlevaChybne = afterWrong;
 }
 
 void Drill::setTimeLimit(std::optional<int> seconds, int barHeight)
@@ -203,8 +209,8 @@ void Drill::setTimeLimit(std::optional<int> seconds, int barHeight)
     m_limit = seconds;
     // A confirmed limit is at least 1; guard the division all the same.
     if (seconds)
-        KrokCasu = barHeight / std::max(1, *seconds) + 1;
-    ZbyvaCasu = -1;
+        m_krokCasu = barHeight / std::max(1, *seconds) + 1;
+    m_zbyvaCasu = -1;
 }
 
 } // namespace sluchovka

@@ -62,15 +62,17 @@ enum class NextStep { EndSet, ShowTask, Nothing };
 // by the student, n > 0 the pause after a verdict still to count down, 0 the next task is due.
 class Drill {
 public:
-    TaskSet Ukoly;
-    std::int16_t Aktualni = 0; // the slot on show, 1..kSetSize; 0 between sets
-    ReseniUkolu Reseni;
-    std::int32_t Sekundy = 0;
-    std::int32_t Prodleva = 0;
-    std::int32_t KrokCasu = 0;
-    std::int32_t ZbyvaCasu = -1;
-    std::int32_t ProdlevaSpravne = 1;
-    std::int32_t ProdlevaChybne = 2;
+    // The state, by its design names; it changes only through the actions below.
+    const TaskSet &Ukoly() const { return m_ukoly; }
+    const Ukol &Ukoly(int n) const { return m_ukoly(n); }
+    int Aktualni() const { return m_aktualni; } // the slot on show, 1..kSetSize; 0 between sets
+    const ReseniUkolu &Reseni() const { return m_reseni; }
+    int Sekundy() const { return m_sekundy; }
+    int Prodleva() const { return m_prodleva; }
+    int KrokCasu() const { return m_krokCasu; }
+    int ZbyvaCasu() const { return m_zbyvaCasu; }
+    int ProdlevaSpravne() const { return m_prodlevaSpravne; }
+    int ProdlevaChybne() const { return m_prodlevaChybne; }
 
     int rightCount() const { return m_right; }
     int wrongCount() const { return m_wrong; }
@@ -78,9 +80,9 @@ public:
     bool clockRunning() const { return m_clockRunning; }
     bool held() const { return m_held; }
     // True while Aktualni names a slot of a prepared set.
-    bool slotInRange() const { return Aktualni >= 1 && Aktualni <= kSetSize && Ukoly.full(); }
-    bool waitingForAnswer() const { return slotInRange() && Prodleva == -1; }
-    const Ukol *currentTask() const { return slotInRange() ? &Ukoly(Aktualni) : nullptr; }
+    bool slotInRange() const { return m_aktualni >= 1 && m_aktualni <= kSetSize && m_ukoly.full(); }
+    bool waitingForAnswer() const { return slotInRange() && m_prodleva == -1; }
+    const Ukol *currentTask() const { return slotInRange() ? &m_ukoly(m_aktualni) : nullptr; }
 
     // Start: a new set (with the carry-over of a kept one), counters at 0, the clock at 0 and
     // running, the source reseeded. NextTask follows.
@@ -94,7 +96,10 @@ public:
     // The set ends: no answer time, no pause, the clock stopped, not held.
     void endSet();
     // "Chcete zapomenout tuto sadu příkladů?" answered yes: nothing is carried over.
-    void forgetSet() { Ukoly.clear(); }
+    void forgetSet() { m_ukoly.clear(); }
+    // Puts a prepared task into slot n of the set, as a repeat or a task carried over stands
+    // there; the next NextTask of that slot shows it as it is.
+    void prepareTask(int n, const Ukol &task);
 
     void startClock();
     void stopClock() { m_clockRunning = false; }
@@ -110,7 +115,7 @@ public:
     Tick tick();
 
     // cmdZastav: holding is possible from a verdict until the next task shows.
-    bool canHold() const { return m_running && Prodleva != -1 && m_verdictGiven; }
+    bool canHold() const { return m_running && m_prodleva != -1 && m_verdictGiven; }
     void hold();
     // Goes on after a hold; NextTask follows at once.
     void goOn() { m_held = false; }
@@ -125,6 +130,15 @@ private:
     bool CheckAnswer(AnswerGroup group, int index, const RangeChoice &range);
     void closeAnswering();
 
+    TaskSet m_ukoly;
+    std::int16_t m_aktualni = 0;
+    ReseniUkolu m_reseni;
+    std::int32_t m_sekundy = 0;
+    std::int32_t m_prodleva = 0;
+    std::int32_t m_krokCasu = 0;
+    std::int32_t m_zbyvaCasu = -1;
+    std::int32_t m_prodlevaSpravne = 1;
+    std::int32_t m_prodlevaChybne = 2;
     int m_right = 0;
     int m_wrong = 0;
     bool m_running = false;

@@ -1,6 +1,6 @@
 #include "music/clsNota.h"
 
-#include "music/msgbox.h"
+#include "music/fault.h"
 
 #include <array>
 #include <cstdio>
@@ -34,7 +34,7 @@ void clsNota::setNazev(std::int32_t vNewValue)
 std::int16_t clsNota::AbsVyska() const
 {
     if (m_nazev == 0) {
-        MsgBox(QStringLiteral("Nebyl určen název noty."), mb::IconError, QStringLiteral("Chyba"));
+        reportFault(QStringLiteral("Nebyl určen název noty."));
         return -1;
     }
     return static_cast<std::int16_t>(m_nazev + 7 * m_oktava + 14);

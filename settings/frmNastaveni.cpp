@@ -1,6 +1,6 @@
 #include "settings/frmNastaveni.h"
 
-#include "music/msgbox.h"
+#include "ui/messages.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,37 +16,36 @@ namespace {
 
 struct BoxRow {
     const char *caption;
-    bool initially;
     int left, top;
 };
 
 // Index order is the interval index 0 (prima) .. 9 (decima).
 constexpr BoxRow intervalRows[10] = {
-    {"&Primy", false, 16, 24},    {"Sekun&dy", true, 16, 48},  {"Ter&cie", true, 16, 72},
-    {"&Kvarty", true, 16, 96},    {"K&vinty", true, 16, 120},  {"Se&xty", true, 128, 24},
-    {"Septi&my", true, 128, 48},  {"&Oktávy", true, 128, 72},  {"&Nóny", false, 128, 96},
-    {"Dec&imy", false, 128, 120},
+    {"&Primy", 16, 24},    {"Sekun&dy", 16, 48},  {"Ter&cie", 16, 72},
+    {"&Kvarty", 16, 96},    {"K&vinty", 16, 120},  {"Se&xty", 128, 24},
+    {"Septi&my", 128, 48},  {"&Oktávy", 128, 72},  {"&Nóny", 128, 96},
+    {"Dec&imy", 128, 120},
 };
 
 // Index order is the clef index; on screen the tenor box stands above the bass box.
 constexpr BoxRow keyRows[4] = {
-    {"&Houslový", true, 16, 24},
-    {"&Altový", false, 16, 48},
-    {"&Basový", false, 16, 96},
-    {"T&enorový", false, 16, 72},
+    {"&Houslový", 16, 24},
+    {"&Altový", 16, 48},
+    {"&Basový", 16, 96},
+    {"T&enorový", 16, 72},
 };
 
 constexpr BoxRow omezeniRows[4] = {
-    {"Testovat jen intervaly vyskytující se v du&rové stupnici", true, 16, 24},
-    {"Nepoužívat dvojité posuvk&y", true, 16, 48},
-    {"Nepo&užívat posuvky", false, 16, 72},
-    {"Testovat jen ná&zvy intervalů", false, 16, 96},
+    {"Testovat jen intervaly vyskytující se v du&rové stupnici", 16, 24},
+    {"Nepoužívat dvojité posuvk&y", 16, 48},
+    {"Nepo&užívat posuvky", 16, 72},
+    {"Testovat jen ná&zvy intervalů", 16, 96},
 };
 
 constexpr BoxRow smerRows[3] = {
-    {"&Stoupající i klesající", true, 16, 24},
-    {"&Jen stoupající", false, 16, 48},
-    {"Jen k&lesající", false, 16, 72},
+    {"&Stoupající i klesající", 16, 24},
+    {"&Jen stoupající", 16, 48},
+    {"Jen k&lesající", 16, 72},
 };
 
 constexpr int rowHeight = 17;
@@ -64,7 +63,6 @@ void makeRows(std::array<Button *, N> &buttons, const BoxRow (&rows)[N], QGroupB
                 right = std::min(right, other.left - 8);
         buttons[i] = new Button(QString::fromUtf8(row.caption), frame);
         buttons[i]->setObjectName(indexedName(name, static_cast<int>(i)));
-        buttons[i]->setChecked(row.initially);
         buttons[i]->setGeometry(row.left, row.top, right - row.left, rowHeight);
     }
 }
@@ -102,10 +100,11 @@ frmNastaveni::frmNastaveni(QWidget *parent)
     for (int j = 0; j < 4; ++j)
         connect(chkOmezeni[j], &QCheckBox::toggled, this, [this, j] { chkOmezeni_Click(j); });
 
-    SaveValues();
+    // The controls start from the choice every run starts with.
+    RestoreValues();
 }
 
-RangeChoice frmNastaveni::choice() const
+RangeChoice frmNastaveni::shownChoice() const
 {
     RangeChoice c;
     for (std::size_t i = 0; i < chkInterval.size(); ++i)
@@ -121,52 +120,41 @@ RangeChoice frmNastaveni::choice() const
     return c;
 }
 
-QString frmNastaveni::tag() const
+bool frmNastaveni::showsConfirmedChoice() const
 {
-    switch (outcome()) {
-    case Outcome::Confirmed: return QStringLiteral("OK");
-    case Outcome::Cancelled: return QStringLiteral("Storno");
-    case Outcome::None: break;
-    }
-    return {};
+    return shownChoice() == m_confirmed;
 }
 
 void frmNastaveni::SaveValues()
 {
-    for (std::size_t i = 0; i < chkInterval.size(); ++i)
-        SavedInterval[i] = chkInterval[i]->isChecked();
-    for (std::size_t k = 0; k < chkKeys.size(); ++k)
-        SavedKeys[k] = chkKeys[k]->isChecked();
-    for (std::size_t j = 0; j < chkOmezeni.size(); ++j)
-        SavedOmezeni[j] = chkOmezeni[j]->isChecked();
-    for (std::size_t s = 0; s < optSmer.size(); ++s)
-        if (optSmer[s]->isChecked())
-            SavedSmer = static_cast<int>(s);
+    m_confirmed = shownChoice();
 }
 
 void frmNastaveni::RestoreValues()
 {
+    const RangeChoice &c = m_confirmed;
     for (std::size_t i = 0; i < chkInterval.size(); ++i)
-        chkInterval[i]->setChecked(SavedInterval[i]);
+        chkInterval[i]->setChecked(c.intervals[i]);
     for (std::size_t k = 0; k < chkKeys.size(); ++k)
-        chkKeys[k]->setChecked(SavedKeys[k]);
-    // Set from 0 upwards: with a nested snapshot the cascade then ends exactly on it.
+        chkKeys[k]->setChecked(c.keys[k]);
+    // Set from 0 upwards: with a nested choice the cascade then ends exactly on it.
+    const std::array<bool, 4> omezeni{c.majorScaleOnly, c.noDoubleAccidentals, c.noAccidentals,
+                                      c.namesOnly};
     for (std::size_t j = 0; j < chkOmezeni.size(); ++j)
-        chkOmezeni[j]->setChecked(SavedOmezeni[j]);
-    if (SavedSmer >= 0 && SavedSmer < static_cast<int>(optSmer.size()))
-        optSmer[static_cast<std::size_t>(SavedSmer)]->setChecked(true);
+        chkOmezeni[j]->setChecked(omezeni[j]);
+    optSmer[static_cast<std::size_t>(c.direction())]->setChecked(true);
 }
 
 bool frmNastaveni::ValidateChoice()
 {
     static const QString title = QStringLiteral("Nevhodná akce uživatele");
-    constexpr int style = mb::IconInformation | mb::IconError;
+    // The design's box combines two icons into none: a plain notice.
     if (!anyTicked(chkInterval)) {
-        MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů."), style, title);
+        inform(QStringLiteral("Vyberte, prosím, alespoň jeden druh intervalů."), title);
         return false;
     }
     if (!anyTicked(chkKeys)) {
-        MsgBox(QStringLiteral("Vyberte, prosím, alespoň jeden klíč."), style, title);
+        inform(QStringLiteral("Vyberte, prosím, alespoň jeden klíč."), title);
         return false;
     }
     return true;

@@ -3,8 +3,6 @@
 #include "drill/choices.h"
 #include "settings/settingsdialog.h"
 
-#include <QString>
-
 #include <array>
 
 class QCheckBox;
@@ -19,17 +17,16 @@ class frmNastaveni : public SettingsDialog {
 public:
     explicit frmNastaveni(QWidget *parent = nullptr);
 
-    // The choice the controls hold now.
-    RangeChoice choice() const;
-
-    // "OK" after Pokračovat, "Storno" after Storno, Esc or the close box; empty until the dialog
-    // is first left.
-    QString tag() const;
+    // The last confirmed choice.
+    RangeChoice choice() const { return m_confirmed; }
 
 private:
     void SaveValues() override;
     void RestoreValues() override;
+    bool showsConfirmedChoice() const override;
     bool ValidateChoice() override;
+    // The choice the controls hold now.
+    RangeChoice shownChoice() const;
     void chkOmezeni_Click(int index);
 
     std::array<QCheckBox *, 10> chkInterval{};
@@ -37,11 +34,7 @@ private:
     std::array<QCheckBox *, 4> chkOmezeni{};
     std::array<QRadioButton *, 3> optSmer{};
 
-    // The last confirmed choice.
-    std::array<bool, 10> SavedInterval{};
-    std::array<bool, 4> SavedKeys{};
-    std::array<bool, 4> SavedOmezeni{};
-    int SavedSmer = 0;
+    RangeChoice m_confirmed = RangeChoice::initial();
 };
 
 } // namespace sluchovka

@@ -192,12 +192,7 @@ frmZpusob::frmZpusob(QWidget *parent)
         txtLimit[i]->setText(QString::fromLatin1(limitRows[i].text));
 }
 
-bool frmZpusob::recognising() const
-{
-    return optZpusob[0]->isChecked();
-}
-
-MethodChoice frmZpusob::choice() const
+MethodChoice frmZpusob::shownChoice() const
 {
     MethodChoice c;
     c.recognise = optZpusob[0]->isChecked();
@@ -210,31 +205,33 @@ MethodChoice frmZpusob::choice() const
     return c;
 }
 
+bool frmZpusob::showsConfirmedChoice() const
+{
+    return shownChoice() == m_confirmed;
+}
+
 void frmZpusob::SaveValues()
 {
-    SavedCas = optCas[1]->isChecked();
-    SavedZpusob = optZpusob[1]->isChecked();
-    for (int i = 0; i < 3; ++i) {
-        int value = limitValue(i);
-        if (value < 1) {
+    for (int i = 0; i < 3; ++i)
+        if (limitValue(i) < 1)
             txtLimit[i]->setText(QStringLiteral("1"));
-            value = 1;
-        }
-        // The text rule keeps a box at 600 at most; the bound only guards the narrow type.
-        SavedLimit[i] = static_cast<std::int16_t>(std::min(value, maxSeconds));
-    }
-    SavedZvuk = chkZvuk->isChecked();
-    SavedZkratka = optZkratka[1]->isChecked();
+    MethodChoice c = shownChoice();
+    // The text rule keeps a box at 600 at most; the bound only guards the number's use.
+    for (int *value : {&c.limitSeconds, &c.pauseAfterRight, &c.pauseAfterWrong})
+        *value = std::clamp(*value, 1, maxSeconds);
+    m_confirmed = c;
 }
 
 void frmZpusob::RestoreValues()
 {
-    optCas[SavedCas ? 1 : 0]->setChecked(true);
-    optZpusob[SavedZpusob ? 1 : 0]->setChecked(true);
+    const MethodChoice &c = m_confirmed;
+    optCas[c.timeLimit ? 1 : 0]->setChecked(true);
+    optZpusob[c.recognise ? 0 : 1]->setChecked(true);
+    const std::array<int, 3> limits{c.limitSeconds, c.pauseAfterRight, c.pauseAfterWrong};
     for (int i = 0; i < 3; ++i)
-        txtLimit[i]->setText(QString::number(SavedLimit[i]));
-    chkZvuk->setChecked(SavedZvuk);
-    optZkratka[SavedZkratka ? 1 : 0]->setChecked(true);
+        txtLimit[i]->setText(QString::number(limits[static_cast<std::size_t>(i)]));
+    chkZvuk->setChecked(c.sound);
+    optZkratka[c.abbreviated ? 1 : 0]->setChecked(true);
 }
 
 void frmZpusob::EnableZkratka(bool on)

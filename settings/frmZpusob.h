@@ -24,11 +24,8 @@ class frmZpusob : public SettingsDialog {
 public:
     explicit frmZpusob(QWidget *parent = nullptr);
 
-    // The choice the controls hold now.
-    MethodChoice choice() const;
-    // Whether recognise mode is chosen now: choice().recognise without reading the number boxes,
-    // for the main window, which asks at every key.
-    bool recognising() const;
+    // The last confirmed choice.
+    MethodChoice choice() const { return m_confirmed; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +33,9 @@ protected:
 private:
     void SaveValues() override;
     void RestoreValues() override;
+    bool showsConfirmedChoice() const override;
+    // The choice the controls hold now.
+    MethodChoice shownChoice() const;
     void EnableZkratka(bool on);
     void optCas_Click();
     void txtLimit_Change(int i);
@@ -50,12 +50,7 @@ private:
     QGroupBox *fraZkratka = nullptr;
     std::array<QRadioButton *, 2> optZkratka{};
 
-    // The last confirmed choice.
-    bool SavedCas = false;
-    bool SavedZpusob = false;
-    std::array<std::int16_t, 3> SavedLimit{5, 1, 2};
-    bool SavedZvuk = false;
-    bool SavedZkratka = true;
+    MethodChoice m_confirmed;
 };
 
 // Which texts the limit boxes take as numbers: digits with an optional sign and at most one

@@ -2,11 +2,15 @@
 
 #include "ui/uilook.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRect>
+#include <QShortcutEvent>
 #include <QSize>
+#include <QTimerEvent>
 
 namespace sluchovka {
 
@@ -36,14 +40,16 @@ SettingsDialog::SettingsDialog(const QString &title, QSize clientSize, QWidget *
 
 void SettingsDialog::cmdOK_Click()
 {
+    finishPendingClicks();
     SaveValues();
-    leave(Outcome::Confirmed);
+    leave(QDialog::Accepted);
 }
 
 void SettingsDialog::cmdStorno_Click()
 {
+    finishPendingClicks();
     RestoreValues();
-    leave(Outcome::Cancelled);
+    leave(QDialog::Rejected);
 }
 
 bool SettingsDialog::ValidateChoice()
@@ -62,8 +68,48 @@ void SettingsDialog::addButtons(const QRect &ok, const QRect &storno)
     cmdStorno->setGeometry(storno);
     connect(cmdOK, &QPushButton::clicked, this, &SettingsDialog::cmdOK_Click);
     connect(cmdStorno, &QPushButton::clicked, this, &SettingsDialog::cmdStorno_Click);
+    // Every control with an access key is made by now.
+    for (QAbstractButton *control : findChildren<QAbstractButton *>())
+        control->installEventFilter(this);
 }
 
+bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // An access key operates its control now, not in the animated click's 100 ms: an Enter or Esc
+    // typed right behind it then confirms or discards a choice that already holds it. An access
+    // key that several controls share only moves the focus, as Qt does it.
+    if (event->type() == QEvent::Shortcut) {
+        auto *control = qobject_cast<QAbstractButton *>(watched);
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (control && !shortcut->isAmbiguous() && shortcut->key() == control->shortcut()) {
+            if (control->isEnabled()) {
+                if (control->focusPolicy() & Qt::TabFocus)
+                    control->setFocus(Qt::ShortcutFocusReason);
+                control->click();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SettingsDialog::finishPendingClicks()
+{
+    // An animated click (animateClick(), which an assistive tool's press uses) holds its control
+    // down and releases it on a 100 ms timer of the control's own. Delivering that timer's tick
+    // now makes the click the control would have made later, and stops the timer.
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return;
+    for (QAbstractButton *control : findChildren<QAbstractButton *>()) {
+        if (!control->isDown())
+            continue;
+        for (const QAbstractEventDispatcher::TimerInfo &timer : dispatcher->registeredTimers(control)) {
+            QTimerEvent tick(timer.timerId);
+            QCoreApplication::sendEvent(control, &tick);
+        }
+    }
+}
 void SettingsDialog::closeEvent(QCloseEvent *event)
 {
     // Only the student's own closing (close box, Alt+F4) comes from the window system; when the
@@ -73,6 +119,7 @@ void SettingsDialog::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    finishPendingClicks();
     if (ValidateChoice())
         cmdStorno_Click();
 }
@@ -84,15 +131,18 @@ void SettingsDialog::reject()
 
 void SettingsDialog::showEvent(QShowEvent *event)
 {
+    // Whatever reached the controls while the dialog was hidden is not a choice.
+    if (!showsConfirmedChoice())
+        RestoreValues();
     centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 
-void SettingsDialog::leave(Outcome outcome)
+void SettingsDialog::leave(int result)
 {
-    m_outcome = outcome;
-    // Hiding ends a modal exec() as well; the dialog is kept for the next time.
-    setResult(outcome == Outcome::Confirmed ? QDialog::Accepted : QDialog::Rejected);
+    // Hiding ends a modal exec() as well, which returns the result; the dialog is kept for the
+    // next time.
+    setResult(result);
     hide();
 }
 

@@ -2,8 +2,8 @@
 
 #include "ui/uilook.h"
 
-#include "music/msgbox.h"
 #include "music/notenames.h"
+#include "ui/messages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -77,7 +77,7 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
         texts.push_back(laidOut(text).measured);
     StaffLayout drawn = layoutStaff({m_origin, width()}, Key, Nota1, Nota2, texts);
     if (!drawn.refusal.isEmpty()) {
-        MsgBox(drawn.refusal, mb::IconError, QStringLiteral("Sluchovka"));
+        inform(drawn.refusal, QStringLiteral("Sluchovka"), MessageIcon::Error);
         return;
     }
     m_key = Key;

@@ -98,7 +98,7 @@ private:
                 out.push_back(h);
         return out;
     }
-    std::optional<MsgBoxRecorder> m_boxes;
+    std::optional<MessageRecorder> m_boxes;
     std::vector<Heard> m_heard;
 };
 
@@ -137,7 +137,7 @@ void TestAccessibility::numbersAreLabelledByTheirCaptions()
     QVERIFY(!iface(label(*w, "lblCisUkolu"))->text(QAccessible::Description).isEmpty());
     // The numbers themselves are read as they change.
     w->cmdStart_Click();
-    w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni.Interval + 1) % 10);
+    w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni().Interval + 1) % 10);
     QCOMPARE(nameOf(label(*w, "lblFalseCount")), QStringLiteral("1"));
 }
 
@@ -154,7 +154,7 @@ void TestAccessibility::constructPromptInWords()
     QCOMPARE(nameOf(label(*w, "lblZadani")), QStringLiteral("čistá kvarta stoupající"));
     setTask(*w, 0, 28, 0, 25, 0); // H down to F
     QCOMPARE(nameOf(label(*w, "lblZadani")), QStringLiteral("zvětšená kvarta klesající"));
-    m_boxes->answer = id::No;
+    m_boxes->answer = Answer::No;
     w->cmdEndSession_Click();
     QCOMPARE(nameOf(label(*w, "lblZadani")), QString());
 }
@@ -180,16 +180,16 @@ void TestAccessibility::actionAnswersAsAClick()
         a->doAction(press ? QAccessibleActionInterface::pressAction() : QAccessibleActionInterface::toggleAction());
     };
     act(answerButton(*w, AnswerGroup::Interval, 2));
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
     QVERIFY(iface(answerButton(*w, AnswerGroup::Interval, 2))->state().checked);
     // Acting on the selected button again adds nothing, and keeps it down.
     act(answerButton(*w, AnswerGroup::Interval, 2));
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
     act(answerButton(*w, AnswerGroup::Quality, 3));
     QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAccessibility::actionKeepsOneButtonOfAFrame()
@@ -243,9 +243,9 @@ void TestAccessibility::verdictSpokenOnce()
     QCOMPARE(heard[0].name, said);
     QCOMPARE(iface(w->companion().announcer())->role(), QAccessible::Notification);
     // The pause and the next task say nothing more; the next verdict speaks again.
-    for (int i = 0; i < 4 && w->drill().Prodleva != -1; ++i)
+    for (int i = 0; i < 4 && w->drill().Prodleva() != -1; ++i)
         w->tmrTimer_Timer();
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
     w->tmrTimer_Timer();
     QCOMPARE(announcements(*w).size(), std::size_t(1));
     setTask(*w, 0, 22, 0, 24, 0); // velká tercie, answered right
@@ -281,7 +281,7 @@ void TestAccessibility::summaryFromTheMenu()
     QVERIFY2(text.contains(QStringLiteral("basový klíč: správně 0, chybně 1")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Příklad 1, basový klíč: C – Es. Správně: malá tercie.")), qPrintable(text));
     // After the set ended, forgotten or not, until the next Start.
-    m_boxes->answer = id::Yes;
+    m_boxes->answer = Answer::Yes;
     w->cmdEndSession_Click();
     menu->trigger();
     QVERIFY(dialog->txtSouhrn->toPlainText().contains(QStringLiteral("chybně 1.")));

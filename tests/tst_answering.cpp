@@ -23,9 +23,11 @@ void showMajorThird(frmSluchovka &w) { setTask(w, 0, 22, 0, 24, 0); }
 class TestAnswering : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_boxes = std::make_unique<MsgBoxRecorder>(); }
+    void init() { m_boxes = std::make_unique<MessageRecorder>(); }
     void cleanup() { m_boxes.reset(); }
 
+    void endSessionTakesTheFocusAfterAnAnswer_data();
+    void endSessionTakesTheFocusAfterAnAnswer();
     void rightAnswerInTwoPresses();
     void onePressCompletes_data();
     void onePressCompletes();
@@ -56,19 +58,60 @@ private slots:
     void wholeSetWithScriptedStudent();
 
 private:
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
+    std::unique_ptr<MessageRecorder> m_boxes;
 };
+
+void TestAnswering::endSessionTakesTheFocusAfterAnAnswer_data()
+{
+    QTest::addColumn<bool>("byMouse"); // else by the keyboard
+    QTest::addColumn<bool>("rightFirst");
+    QTest::newRow("mouse, a first right press, then the verdict") << true << true;
+    QTest::newRow("mouse, a wrong press gives the verdict") << true << false;
+    QTest::newRow("keys, a first right press, then the verdict") << false << true;
+    QTest::newRow("keys, a wrong press gives the verdict") << false << false;
+}
+
+void TestAnswering::endSessionTakesTheFocusAfterAnAnswer()
+{
+    QFETCH(bool, byMouse);
+    QFETCH(bool, rightFirst);
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->cmdStart_Click();
+    showMajorThird(*w);
+    QPushButton *endSession = button(*w, "cmdEndSession");
+    const auto press = [&](AnswerGroup group, int index) {
+        QPushButton *answer = answerButton(*w, group, index);
+        // Whatever had the focus before, the pressed button takes it with the mouse.
+        answer->setFocus();
+        if (byMouse)
+            QTest::mouseClick(answer, Qt::LeftButton);
+        else
+            w->selectAnswer(group, index);
+        QCOMPARE(QApplication::focusWidget(), endSession);
+    };
+    // Velká tercie: quality 3, then the interval 2; or a wrong interval at once.
+    if (rightFirst) {
+        press(AnswerGroup::Quality, 3);
+        press(AnswerGroup::Interval, 2);
+        QCOMPARE(w->drill().rightCount(), 1);
+    } else {
+        press(AnswerGroup::Interval, 4);
+        QCOMPARE(w->drill().wrongCount(), 1);
+    }
+}
 
 void TestAnswering::rightAnswerInTwoPresses()
 {
     auto w = makeWindow();
     w->cmdStart_Click();
     showMajorThird(*w);
-    QCOMPARE(w->drill().Reseni.Interval, 2);
-    QCOMPARE(w->drill().Reseni.Velikost, 3);
+    QCOMPARE(w->drill().Reseni().Interval, 2);
+    QCOMPARE(w->drill().Reseni().Velikost, 3);
 
     w->selectAnswer(AnswerGroup::Quality, 3);
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     QVERIFY(isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
     QVERIFY(button(*w, "cmdEndSession")->hasFocus() || !w->isActiveWindow());
     for (int i : {0, 1, 2, 4})
@@ -79,9 +122,9 @@ void TestAnswering::rightAnswerInTwoPresses()
     QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     QCOMPARE(w->drill().Ukoly(1).Stav, int(Spravne));
-    QCOMPARE(w->drill().Aktualni, 2);
-    QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaSpravne);
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().Aktualni(), 2);
+    QCOMPARE(w->drill().Prodleva(), w->drill().ProdlevaSpravne());
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
     QVERIFY(button(*w, "cmdZastav")->isEnabled());
     QCOMPARE((&w->staffView())->BackColor(), QColor(255, 255, 0));
     QCOMPARE((&w->staffView())->printedLines().size(), std::size_t(1));
@@ -118,7 +161,7 @@ void TestAnswering::onePressCompletes()
         w->selectAnswer(AnswerGroup::Interval, right ? 2 : 4);
     QCOMPARE(label(*w, "lblRightCount")->text(), right ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(label(*w, "lblFalseCount")->text(), right ? QStringLiteral("0") : QStringLiteral("1"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAnswering::rightQualityThenWrongInterval()
@@ -135,7 +178,7 @@ void TestAnswering::rightQualityThenWrongInterval()
     QCOMPARE(label(*w, "lblHodnoceni")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE((&w->staffView())->BackColor(), w->palette().color(QPalette::Button));
     QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
-    QCOMPARE(w->drill().Prodleva, w->drill().ProdlevaChybne);
+    QCOMPARE(w->drill().Prodleva(), w->drill().ProdlevaChybne());
     QCOMPARE(w->drill().Ukoly(3).Stav, int(Opakovat)); // repeats scheduled
     QCOMPARE(w->drill().Ukoly(18).Stav, int(Prenest));
 }
@@ -148,7 +191,7 @@ void TestAnswering::constructRevealsSecondNoteAfterVerdict()
     showMajorThird(*w);
     QCOMPARE(w->staffView().layout().head(1).picture, StaffPicture::None);
     w->selectAnswer(AnswerGroup::Accidental, 2); // "Nic": right, 1 point
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     w->selectAnswer(AnswerGroup::Letter, 0); // C instead of E
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     const Ukol &task = w->drill().Ukoly(1);
@@ -163,21 +206,21 @@ void TestAnswering::timeoutAfterOneRightPress()
     chooseTimeLimit(*w, 2);
     w->cmdStart_Click();
     showMajorThird(*w);
-    QCOMPARE(w->drill().ZbyvaCasu, 2);
+    QCOMPARE(w->drill().ZbyvaCasu(), 2);
     w->selectAnswer(AnswerGroup::Interval, 2);
     w->tmrTimer_Timer();
-    QCOMPARE(w->drill().ZbyvaCasu, 1);
+    QCOMPARE(w->drill().ZbyvaCasu(), 1);
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
     QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
     for (auto *b : answerButtons(*w, AnswerGroup::Quality))
         QVERIFY(!b->isEnabled());
     // The late quality press cannot give a second verdict.
     w->selectAnswer(AnswerGroup::Quality, 3);
     QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("0"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAnswering::repeatsOnLastTasks_data()
@@ -195,7 +238,10 @@ void TestAnswering::repeatsOnLastTasks()
     QFETCH(bool, schedules);
     auto w = makeWindow();
     w->cmdStart_Click();
-    w->drill().Aktualni = static_cast<std::int16_t>(task);
+    // Tasks before it answered right, then the task comes up.
+    while (w->drill().Aktualni() < task)
+        w->drill().AnswerRight();
+    w->NextTask();
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Interval, 0);
     QCOMPARE(w->drill().Ukoly(task).Stav, int(Chybne));
@@ -214,12 +260,12 @@ void TestAnswering::markedButtonAgainIsNoPress()
     showMajorThird(*w);
     w->selectAnswer(AnswerGroup::Quality, 3);
     w->selectAnswer(AnswerGroup::Quality, 3);
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
     // A mouse click on the selected button keeps it down and adds nothing.
     answerButton(*w, AnswerGroup::Quality, 3)->click();
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
-    QCOMPARE(w->drill().Aktualni, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
+    QCOMPARE(w->drill().Aktualni(), 1);
 }
 
 void TestAnswering::hiddenFramePressIsDropped()
@@ -230,12 +276,12 @@ void TestAnswering::hiddenFramePressIsDropped()
     showMajorThird(*w);
     w->KeyUp({Qt::Key_6, Qt::KeypadModifier}); // keypad 6: velká, but the quality frame is hidden
     QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Quality, 3)));
-    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    QCOMPARE(w->drill().Reseni().Splneno, 0);
     w->selectAnswer(AnswerGroup::Letter, 2); // the letters are hidden in recognise mode too
     QVERIFY(!isMarked(answerButton(*w, AnswerGroup::Letter, 2)));
-    QCOMPARE(w->drill().Reseni.Splneno, 0);
+    QCOMPARE(w->drill().Reseni().Splneno, 0);
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 0)->isEnabled());
-    QCOMPARE(w->drill().Aktualni, 1);
+    QCOMPARE(w->drill().Aktualni(), 1);
 }
 
 void TestAnswering::lateClickAfterVerdictIsIgnored()
@@ -248,7 +294,7 @@ void TestAnswering::lateClickAfterVerdictIsIgnored()
     answerButton(*w, AnswerGroup::Quality, 1)->setEnabled(true);
     answerButton(*w, AnswerGroup::Quality, 1)->click();
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
 }
 
 void TestAnswering::pauseLengths_data()
@@ -272,7 +318,7 @@ void TestAnswering::pauseLengths()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->tmrTimer_Timer();
-    QCOMPARE(w->drill().Sekundy, 1);
+    QCOMPARE(w->drill().Sekundy(), 1);
     w->selectAnswer(AnswerGroup::Interval, right ? 2 : 0);
     if (right)
         w->selectAnswer(AnswerGroup::Quality, 3);
@@ -280,11 +326,11 @@ void TestAnswering::pauseLengths()
         w->tmrTimer_Timer();
         QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     }
-    QCOMPARE(w->drill().Prodleva, 0);
+    QCOMPARE(w->drill().Prodleva(), 0);
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    QCOMPARE(w->drill().Prodleva, -1);
-    QCOMPARE(w->drill().Sekundy, 1); // the pause did not count on the clock
+    QCOMPARE(w->drill().Prodleva(), -1);
+    QCOMPARE(w->drill().Sekundy(), 1); // the pause did not count on the clock
     QVERIFY(!button(*w, "cmdZastav")->isEnabled());
 }
 
@@ -296,16 +342,16 @@ void TestAnswering::holdAndGoOn()
     w->selectAnswer(AnswerGroup::Interval, 0);
     w->cmdZastav_Click();
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
-    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva(), -2);
     for (int t = 0; t < 10; ++t)
         w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
-    QCOMPARE(w->drill().Sekundy, 0);
+    QCOMPARE(w->drill().Sekundy(), 0);
     w->cmdZastav_Click();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
     QVERIFY(!button(*w, "cmdZastav")->isEnabled());
-    QCOMPARE(w->drill().Prodleva, -1);
+    QCOMPARE(w->drill().Prodleva(), -1);
 }
 
 void TestAnswering::holdWhenPauseAlreadyOver()
@@ -316,7 +362,7 @@ void TestAnswering::holdWhenPauseAlreadyOver()
     w->selectAnswer(AnswerGroup::Interval, 2);
     w->selectAnswer(AnswerGroup::Quality, 3);
     w->tmrTimer_Timer();
-    QCOMPARE(w->drill().Prodleva, 0);
+    QCOMPARE(w->drill().Prodleva(), 0);
     w->cmdZastav_Click();
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
@@ -345,7 +391,8 @@ void TestAnswering::clockText()
     QFETCH(QString, text);
     auto w = makeWindow();
     w->cmdStart_Click();
-    w->drill().Sekundy = seconds - 1;
+    for (int s = 1; s < seconds; ++s)
+        w->drill().tick();
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCasCount")->text(), text);
     // The clock's box is wide enough for three-digit minutes.
@@ -356,28 +403,28 @@ void TestAnswering::timeBarBands()
 {
     auto w = makeWindow();
     chooseTimeLimit(*w, 5);
-    QCOMPARE(child<PictureBox>(*w, "picTiming")->ScaleHeight(), 157);
-    QCOMPARE(w->drill().KrokCasu, 32);
+    QCOMPARE(child<TimeBar>(*w, "picTiming")->innerHeight(), 157);
+    QCOMPARE(w->drill().KrokCasu(), 32);
     w->cmdStart_Click();
     showMajorThird(*w);
     const std::array<std::pair<int, int>, 4> bands{{{128, 160}, {96, 128}, {64, 96}, {32, 64}}};
     for (std::size_t t = 0; t < bands.size(); ++t) {
         w->tmrTimer_Timer();
-        QCOMPARE(child<PictureBox>(*w, "picTiming")->fills().size(), t + 1);
-        const QRect band = child<PictureBox>(*w, "picTiming")->fills().back();
-        QCOMPARE(band.top(), bands[t].first);
-        QCOMPARE(band.bottom(), bands[t].second);
+        // Filled from the band's top down to the bottom row (157): the first band reaches past it.
+        const QRegion &filled = child<TimeBar>(*w, "picTiming")->filled();
+        QCOMPARE(filled.rectCount(), 1);
+        QCOMPARE(filled.boundingRect(), QRect(QPoint(0, bands[t].first), QPoint(12, 156)));
     }
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
     w->tmrTimer_Timer();
-    QCOMPARE(child<PictureBox>(*w, "picTiming")->fills().back(), QRect(QPoint(0, 0), QPoint(13, 157)));
+    QCOMPARE(child<TimeBar>(*w, "picTiming")->filled(), QRegion(0, 0, 13, 157));
     QCOMPARE(label(*w, "lblHodnoceni")->text(), QStringLiteral("Časový limit vypršel!"));
     // The next task clears the bar.
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
     w->tmrTimer_Timer();
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    QVERIFY(child<PictureBox>(*w, "picTiming")->fills().empty());
+    QVERIFY(child<TimeBar>(*w, "picTiming")->filled().isEmpty());
 }
 
 void TestAnswering::keyTable_data()
@@ -493,7 +540,7 @@ void TestAnswering::keysWithModifiersOrOutsideASet()
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     w->KeyUp({Qt::Key_3, Qt::MetaModifier});
     QVERIFY(answerButton(*w, AnswerGroup::Interval, 2)->isChecked());
-    QCOMPARE(w->drill().Reseni.Splneno, 2);
+    QCOMPARE(w->drill().Reseni().Splneno, 2);
 }
 
 void TestAnswering::escAndQ()
@@ -502,16 +549,16 @@ void TestAnswering::escAndQ()
     w->cmdStart_Click();
     showMajorThird(*w);
     w->KeyUp({Qt::Key_Q}); // Q while a task waits does nothing
-    QCOMPARE(w->drill().Prodleva, -1);
+    QCOMPARE(w->drill().Prodleva(), -1);
     w->selectAnswer(AnswerGroup::Interval, 0);
     w->KeyUp({Qt::Key_Q, Qt::ShiftModifier});
-    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva(), -2);
     w->KeyUp({Qt::Key_Q});
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
-    m_boxes->answer = id::No;
+    m_boxes->answer = Answer::No;
     w->KeyUp({Qt::Key_Escape, Qt::ShiftModifier});
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
-    QCOMPARE(w->drill().Aktualni, 0);
+    QCOMPARE(w->drill().Aktualni(), 0);
     QVERIFY(button(*w, "cmdStart")->isEnabled());
 }
 
@@ -571,7 +618,7 @@ void TestAnswering::autoRepeatActsOnce()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier);
     QApplication::sendEvent(button(*w, "cmdEndSession"), &release);
     QVERIFY(answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
-    QCOMPARE(w->drill().Reseni.Splneno, 1);
+    QCOMPARE(w->drill().Reseni().Splneno, 1);
 }
 
 void TestAnswering::releaseBubblingUpActsOnce()
@@ -586,7 +633,7 @@ void TestAnswering::releaseBubblingUpActsOnce()
     // the set only once, not hold it and go on again.
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
     QApplication::sendEvent(answerButton(*w, AnswerGroup::Quality, 2), &release);
-    QCOMPARE(w->drill().Prodleva, -2);
+    QCOMPARE(w->drill().Prodleva(), -2);
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pokračovat"));
 }
 
@@ -614,22 +661,22 @@ void TestAnswering::wholeSetWithScriptedStudent()
     int rightVerdicts = 0;
     int wrongVerdicts = 0;
     int shown = 0;
-    while (w->drill().Aktualni != 0) {
-        if (w->drill().Prodleva == -1) {
+    while (w->drill().Aktualni() != 0) {
+        if (w->drill().Prodleva() == -1) {
             ++shown;
             const bool answerRight = shown % 7 != 0;
-            const int current = w->drill().Aktualni;
+            const int current = w->drill().Aktualni();
             if (answerRight) {
-                w->KeyUp({Qt::Key_0 + (w->drill().Reseni.Interval + 1) % 10});
-                w->KeyUp({Qt::Key_0 + std::array{2, 4, 5, 6, 8}[w->drill().Reseni.Velikost], Qt::KeypadModifier});
+                w->KeyUp({Qt::Key_0 + (w->drill().Reseni().Interval + 1) % 10});
+                w->KeyUp({Qt::Key_0 + std::array{2, 4, 5, 6, 8}[w->drill().Reseni().Velikost], Qt::KeypadModifier});
                 ++rightVerdicts;
                 QCOMPARE(w->drill().Ukoly(current).Stav, int(Spravne));
             } else {
-                w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni.Interval + 1) % 10);
+                w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni().Interval + 1) % 10);
                 ++wrongVerdicts;
                 QCOMPARE(w->drill().Ukoly(current).Stav, int(Chybne));
             }
-            QCOMPARE(w->drill().Aktualni, current + 1);
+            QCOMPARE(w->drill().Aktualni(), current + 1);
         }
         w->tmrTimer_Timer();
         QVERIFY(shown <= 100);

@@ -26,6 +26,14 @@ private:
     int *m_closes;
 };
 
+// Whether a control of the dialog still holds a click that is to land later (Qt's animated click
+// keeps its control down until its timer releases it).
+bool clickPending(const QDialog &dialog)
+{
+    const auto controls = dialog.findChildren<QAbstractButton *>();
+    return std::any_of(controls.begin(), controls.end(), [](const QAbstractButton *c) { return c->isDown(); });
+}
+
 } // namespace
 
 class TestApplying : public QObject {
@@ -40,6 +48,8 @@ private slots:
     void rangeAppliedOnlyAfterOK();
     void rangeShowsFirstTickedClef();
     void nextSetUsesTheNewChoice();
+    void keysRightBehindAnAccessKeyLeaveTheConfirmedChoice_data();
+    void keysRightBehindAnAccessKeyLeaveTheConfirmedChoice();
     void helpCardIsModelessWithTheWindowIcon();
     void aboutIsShownModally();
     void closingTheWindowClosesTheOthers();
@@ -72,6 +82,7 @@ void TestApplying::methodFrames()
     if (namesOnly)
         child<QCheckBox>(range, "chkOmezeni", 3)->setChecked(true);
     range.cmdOK_Click();
+    w->applyNastaveni();
     chooseMode(*w, construct);
     QCOMPARE(!frame(*w, "fraIntervaly")->isHidden(), shown.contains('I'));
     QCOMPARE(!frame(*w, "fraVelikost")->isHidden(), shown.contains('V'));
@@ -96,13 +107,13 @@ void TestApplying::timeBarStep()
     QFETCH(int, step);
     auto w = makeWindow();
     chooseTimeLimit(*w, limit);
-    QCOMPARE(w->drill().KrokCasu, step);
-    QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
+    QCOMPARE(w->drill().KrokCasu(), step);
+    QVERIFY(!child<TimeBar>(*w, "picTiming")->isHidden());
     // Storno re-applies the confirmed choice; the bar goes when the limit is switched off.
     child<QRadioButton>(w->Zpusob(), "optCas", 0)->click();
     w->Zpusob().cmdOK_Click();
     w->applyZpusob();
-    QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden());
+    QVERIFY(child<TimeBar>(*w, "picTiming")->isHidden());
 }
 
 void TestApplying::pausesAndAnswerTime()
@@ -111,12 +122,13 @@ void TestApplying::pausesAndAnswerTime()
     frmZpusob &z = w->Zpusob();
     child<QLineEdit>(z, "txtLimit", 1)->setText(QStringLiteral("3"));
     child<QLineEdit>(z, "txtLimit", 2)->setText(QStringLiteral("0"));
-    z.cmdOK_Click();
-    w->drill().ZbyvaCasu = 4;
+    chooseTimeLimit(*w, 4);
+    w->cmdStart_Click();
+    QCOMPARE(w->drill().ZbyvaCasu(), 4); // the task on show runs its answer time
     w->applyZpusob();
-    QCOMPARE(w->drill().ProdlevaSpravne, 3);
-    QCOMPARE(w->drill().ProdlevaChybne, 1); // an empty or 0 box is confirmed as 1
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().ProdlevaSpravne(), 3);
+    QCOMPARE(w->drill().ProdlevaChybne(), 1); // an empty or 0 box is confirmed as 1
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
 }
 
 void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
@@ -126,7 +138,7 @@ void TestApplying::soundFollowsTheBoxAndTheDeviceCount()
     int closes = 0;
     w->player().setMidiOutput(std::make_unique<CountingOutput>(&opens, &closes));
     int devices = 0;
-    w->waveOutGetNumDevs = [&devices] { return devices; };
+    w->soundOutputPresent = [&devices] { return devices >= 1; };
     frmZpusob &z = w->Zpusob();
     child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();
@@ -153,7 +165,7 @@ void TestApplying::rangeAppliedOnlyAfterOK()
         range.cmdStorno_Click();
     };
     w->cmdRozsah_Click();
-    QCOMPARE(range.tag(), QStringLiteral("Storno"));
+    QCOMPARE(range.result(), int(QDialog::Rejected));
     QVERIFY(!frame(*w, "fraVelikost")->isHidden());
     w->showModal = [&range](QDialog &) {
         child<QCheckBox>(range, "chkOmezeni", 3)->setChecked(true);
@@ -181,7 +193,7 @@ void TestApplying::rangeShowsFirstTickedClef()
 void TestApplying::nextSetUsesTheNewChoice()
 {
     auto w = makeWindow(3);
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->showModal = [&w](QDialog &dialog) {
         if (&dialog == static_cast<QDialog *>(&w->Nastaveni())) {
             frmNastaveni &range = w->Nastaveni();
@@ -200,7 +212,7 @@ void TestApplying::nextSetUsesTheNewChoice()
     w->cmdZpusob_Click();
     w->cmdStart_Click();
     for (int task = 0; task < 30; ++task) {
-        const Ukol &slot = w->drill().Ukoly(w->drill().Aktualni);
+        const Ukol &slot = w->drill().Ukoly(w->drill().Aktualni());
         QCOMPARE(slot.Klic, 1);
         QCOMPARE(slot.Nota1->AbsVyska() - slot.Nota2->AbsVyska(), 9); // descending decima
         QVERIFY(slot.Nota2->Hide()); // construct mode
@@ -210,6 +222,77 @@ void TestApplying::nextSetUsesTheNewChoice()
         w->tmrTimer_Timer();
         w->tmrTimer_Timer();
     }
+}
+
+void TestApplying::keysRightBehindAnAccessKeyLeaveTheConfirmedChoice_data()
+{
+    QTest::addColumn<bool>("method");   // the method dialog, else the range dialog
+    QTest::addColumn<bool>("assistive"); // the control pressed as an assistive tool does, else by its access key
+    QTest::addColumn<int>("leave");      // Qt::Key_Return or Qt::Key_Escape, typed at once
+    QTest::addColumn<bool>("changed");   // whether the choice is to hold the control's change
+    QTest::newRow("method, Alt+V, Enter") << true << false << int(Qt::Key_Return) << true;
+    QTest::newRow("method, Alt+V, Esc") << true << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("method, assistive press, Enter") << true << true << int(Qt::Key_Return) << true;
+    QTest::newRow("method, assistive press, Esc") << true << true << int(Qt::Key_Escape) << false;
+    QTest::newRow("range, Alt+P, Enter") << false << false << int(Qt::Key_Return) << true;
+    QTest::newRow("range, Alt+P, Esc") << false << false << int(Qt::Key_Escape) << false;
+    QTest::newRow("range, assistive press, Esc") << false << true << int(Qt::Key_Escape) << false;
+}
+
+void TestApplying::keysRightBehindAnAccessKeyLeaveTheConfirmedChoice()
+{
+    QFETCH(bool, method);
+    QFETCH(bool, assistive);
+    QFETCH(int, leave);
+    QFETCH(bool, changed);
+    auto w = makeWindow();
+    QDialog &dialog = method ? static_cast<QDialog &>(w->Zpusob()) : w->Nastaveni();
+    // "&Vytvářet intervaly" in the method dialog, "&Primy" in the range dialog: both change the
+    // choice from what every run starts with.
+    QAbstractButton *control = method ? static_cast<QAbstractButton *>(child<QRadioButton>(dialog, "optZpusob", 1))
+                                      : child<QCheckBox>(dialog, "chkInterval", 0);
+    const Qt::Key accessKey = method ? Qt::Key_V : Qt::Key_P;
+    w->showModal = [&](QDialog &shown) {
+        QTimer::singleShot(0, &shown, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&shown));
+            if (assistive)
+                control->animateClick();
+            else
+                QTest::keyClick(&shown, accessKey, Qt::AltModifier);
+            QTest::keyClick(&shown, Qt::Key(leave));
+        });
+        shown.exec();
+    };
+    if (method)
+        w->cmdZpusob_Click();
+    else
+        w->cmdRozsah_Click();
+    QVERIFY(!dialog.isVisible());
+    // Whatever click Qt still had to land has landed by now (it comes within 100 ms).
+    QTRY_VERIFY_WITH_TIMEOUT(!clickPending(dialog), 2000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(control->isChecked(), changed);
+    if (method) {
+        const MethodChoice confirmed = w->Zpusob().choice();
+        QCOMPARE(confirmed.recognise, !changed);
+        QCOMPARE(w->methodChoice(), confirmed);
+        QCOMPARE(w->recognising(), !changed);
+        QCOMPARE(frame(*w, "fraNoty")->isHidden(), !changed);
+    } else {
+        const RangeChoice confirmed = w->Nastaveni().choice();
+        QCOMPARE(confirmed.intervals[0], changed);
+        QCOMPARE(w->rangeChoice(), confirmed);
+    }
+    QCOMPARE(dialog.result(), int(leave == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected));
+
+    // The set that follows can be answered: the first press in the mode's frame is judged.
+    MessageRecorder boxes;
+    w->cmdStart_Click();
+    const AnswerGroup group = w->recognising() ? AnswerGroup::Interval : AnswerGroup::Letter;
+    answerButton(*w, group, 0)->click();
+    answerButton(*w, group, 1)->click();
+    QVERIFY(w->drill().rightCount() + w->drill().wrongCount() == 1 || w->drill().Reseni().Splneno > 0);
 }
 
 void TestApplying::helpCardIsModelessWithTheWindowIcon()
@@ -243,7 +326,7 @@ void TestApplying::aboutIsShownModally()
 void TestApplying::closingTheWindowClosesTheOthers()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->show();
     w->cmdStart_Click();
     child<QAction>(*w, "mnuShortKey")->trigger();
@@ -251,7 +334,7 @@ void TestApplying::closingTheWindowClosesTheOthers()
     QVERIFY(w->close());
     QVERIFY(!w->helpWindow() || !w->helpWindow()->isVisible());
     QVERIFY(!w->clockTicking());
-    QVERIFY(w->drill().Ukoly.empty());
+    QVERIFY(w->drill().Ukoly().empty());
 }
 
 QTEST_MAIN(TestApplying)

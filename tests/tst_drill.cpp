@@ -16,13 +16,16 @@ std::shared_ptr<clsNota> note(int absVyska, int posuvka = 0)
     return n;
 }
 
-// Fills a slot with C -> E a third above (velká tercie), or the notes given.
+// C -> E a third above (velká tercie), or the notes given.
+Ukol task(int stav = Volny, int abs1 = 29, int abs2 = 31)
+{
+    return Ukol{0, note(abs1), note(abs2), stav};
+}
+
+// Fills a slot with task(...).
 void putTask(TaskSet &set, int n, int stav = Volny, int abs1 = 29, int abs2 = 31)
 {
-    set(n).Klic = 0;
-    set(n).Nota1 = note(abs1);
-    set(n).Nota2 = note(abs2);
-    set(n).Stav = stav;
+    set(n) = task(stav, abs1, abs2);
 }
 
 RangeChoice everything()
@@ -43,8 +46,7 @@ struct Running {
     {
         drill.setTimeLimit(limit, 157);
         drill.start(random);
-        putTask(drill.Ukoly, 1);
-        drill.Ukoly(1).Stav = Opakovat; // prepared, so nextTask keeps it
+        drill.prepareTask(1, task(Opakovat)); // prepared, so nextTask keeps it
         QCOMPARE(drill.nextTask(range, random), NextStep::ShowTask);
         QVERIFY(drill.showTask(drill.timeLimit()));
     }
@@ -77,26 +79,26 @@ void TestDrill::startPreparesAFreshSet()
 {
     Drill d;
     SeededRandom random(1);
-    QVERIFY(d.Ukoly.empty());
+    QVERIFY(d.Ukoly().empty());
     QVERIFY(!d.running());
     d.start(random);
-    QVERIFY(d.Ukoly.full());
-    QCOMPARE(d.Aktualni, 1);
-    QCOMPARE(d.Prodleva, -1);
-    QCOMPARE(d.ZbyvaCasu, -1);
-    QCOMPARE(d.Sekundy, 0);
+    QVERIFY(d.Ukoly().full());
+    QCOMPARE(d.Aktualni(), 1);
+    QCOMPARE(d.Prodleva(), -1);
+    QCOMPARE(d.ZbyvaCasu(), -1);
+    QCOMPARE(d.Sekundy(), 0);
     QVERIFY(d.running() && d.clockRunning() && !d.held() && !d.canHold());
     QCOMPARE(d.rightCount() + d.wrongCount(), 0);
     for (int n = 1; n <= kSetSize; ++n)
         QCOMPARE(d.Ukoly(n).Stav, int(Volny));
 
     d.endSet();
-    QCOMPARE(d.Aktualni, 0);
-    QCOMPARE(d.Prodleva, -1);
+    QCOMPARE(d.Aktualni(), 0);
+    QCOMPARE(d.Prodleva(), -1);
     QVERIFY(!d.running() && !d.clockRunning());
-    QVERIFY(d.Ukoly.full()); // kept for the carry-over
+    QVERIFY(d.Ukoly().full()); // kept for the carry-over
     d.forgetSet();
-    QVERIFY(d.Ukoly.empty());
+    QVERIFY(d.Ukoly().empty());
 }
 
 void TestDrill::nextTaskGeneratesOnlyFreeSlotsAndEndsAfterTheLast()
@@ -104,17 +106,19 @@ void TestDrill::nextTaskGeneratesOnlyFreeSlotsAndEndsAfterTheLast()
     Drill d;
     SeededRandom random(5);
     d.start(random);
-    putTask(d.Ukoly, 2, Opakovat, 40, 44);
+    d.prepareTask(2, task(Opakovat, 40, 44));
     const auto prepared = d.Ukoly(2).Nota1;
 
     QCOMPARE(d.nextTask(everything(), random), NextStep::ShowTask);
     QVERIFY(d.Ukoly(1).Nota1 && d.Ukoly(1).Nota2); // generated
     QCOMPARE(d.Ukoly(1).Stav, int(Volny));
-    d.Aktualni = 2;
+    d.AnswerRight();
+    QCOMPARE(d.Aktualni(), 2);
     QCOMPARE(d.nextTask(everything(), random), NextStep::ShowTask);
     QCOMPARE(d.Ukoly(2).Nota1.get(), prepared.get()); // a prepared repeat is shown as it is
 
-    d.Aktualni = kSetSize + 1;
+    while (d.Aktualni() <= kSetSize)
+        d.AnswerRight();
     QCOMPARE(d.nextTask(everything(), random), NextStep::EndSet);
     Drill idle;
     QCOMPARE(idle.nextTask(everything(), random), NextStep::Nothing);
@@ -265,17 +269,17 @@ void TestDrill::judging()
         QVERIFY(result.accepted);
     }
     QCOMPARE(int(result.verdict), verdict);
-    QCOMPARE(r.drill.Reseni.Splneno, splneno);
-    QCOMPARE(r.drill.Reseni.Popis, QStringLiteral("velká tercie"));
+    QCOMPARE(r.drill.Reseni().Splneno, splneno);
+    QCOMPARE(r.drill.Reseni().Popis, QStringLiteral("velká tercie"));
     const bool judged = verdict != int(Verdict::None);
-    QCOMPARE(r.drill.Aktualni, judged ? 2 : 1);
+    QCOMPARE(r.drill.Aktualni(), judged ? 2 : 1);
     QCOMPARE(r.drill.rightCount(), verdict == int(Verdict::Right) ? 1 : 0);
     QCOMPARE(r.drill.wrongCount(), verdict == int(Verdict::Wrong) ? 1 : 0);
     QCOMPARE(r.drill.Ukoly(1).Stav, verdict == int(Verdict::Right)   ? int(Spravne)
                                     : verdict == int(Verdict::Wrong) ? int(Chybne)
                                                                      : int(Opakovat));
-    QCOMPARE(r.drill.Prodleva, verdict == int(Verdict::Right)   ? r.drill.ProdlevaSpravne
-                               : verdict == int(Verdict::Wrong) ? r.drill.ProdlevaChybne
+    QCOMPARE(r.drill.Prodleva(), verdict == int(Verdict::Right)   ? r.drill.ProdlevaSpravne()
+                               : verdict == int(Verdict::Wrong) ? r.drill.ProdlevaChybne()
                                                                 : -1);
     QCOMPARE(r.drill.canHold(), judged);
     if (verdict == int(Verdict::Wrong))
@@ -313,7 +317,7 @@ void TestDrill::pauses()
     Running r;
     r.drill.setPauses(right ? pause : 1, right ? 2 : pause);
     QVERIFY(r.drill.tick().clockAdvanced); // a waiting task's tick counts on the clock
-    QCOMPARE(r.drill.Sekundy, 1);
+    QCOMPARE(r.drill.Sekundy(), 1);
     r.drill.press(AnswerGroup::Interval, right ? 2 : 0, r.range, true);
     if (right)
         r.drill.press(AnswerGroup::Quality, 3, r.range, true);
@@ -323,7 +327,7 @@ void TestDrill::pauses()
         QVERIFY(!tick.showNextTask && !tick.clockAdvanced);
     }
     QVERIFY(r.drill.tick().showNextTask);
-    QCOMPARE(r.drill.Sekundy, 1);
+    QCOMPARE(r.drill.Sekundy(), 1);
 }
 
 void TestDrill::holdStopsTheTicksUntilGoingOn()
@@ -333,11 +337,11 @@ void TestDrill::holdStopsTheTicksUntilGoingOn()
     r.drill.press(AnswerGroup::Interval, 0, r.range, true);
     r.drill.tick();
     r.drill.tick();
-    QCOMPARE(r.drill.Prodleva, 0); // the next task is due on the next tick...
+    QCOMPARE(r.drill.Prodleva(), 0); // the next task is due on the next tick...
     QVERIFY(r.drill.canHold());
     r.drill.hold(); // ...but a hold on the last second still holds
     QVERIFY(r.drill.held());
-    QCOMPARE(r.drill.Prodleva, -2);
+    QCOMPARE(r.drill.Prodleva(), -2);
     for (int t = 0; t < 10; ++t) {
         const Tick tick = r.drill.tick();
         QVERIFY(!tick.showNextTask && !tick.clockAdvanced && !tick.bar);
@@ -345,7 +349,7 @@ void TestDrill::holdStopsTheTicksUntilGoingOn()
     r.drill.goOn();
     QVERIFY(!r.drill.held());
     QCOMPARE(r.drill.nextTask(r.range, r.random), NextStep::ShowTask);
-    QCOMPARE(r.drill.Prodleva, -1);
+    QCOMPARE(r.drill.Prodleva(), -1);
     QVERIFY(!r.drill.canHold());
     r.drill.endSet();
     QVERIFY(!r.drill.held());
@@ -367,8 +371,8 @@ void TestDrill::timeLimitFillsTheBarAndTimesOut()
     QFETCH(int, krok);
     QFETCH(QList<int>, bands);
     Running r(limit);
-    QCOMPARE(r.drill.KrokCasu, krok);
-    QCOMPARE(r.drill.ZbyvaCasu, limit);
+    QCOMPARE(r.drill.KrokCasu(), krok);
+    QCOMPARE(r.drill.ZbyvaCasu(), limit);
     for (int top : bands) {
         const Tick tick = r.drill.tick();
         QVERIFY(tick.bar && !tick.bar->whole && !tick.timedOut);
@@ -382,8 +386,8 @@ void TestDrill::timeLimitFillsTheBarAndTimesOut()
     QVERIFY(last.timedOut);
     QCOMPARE(r.drill.wrongCount(), 1);
     QCOMPARE(r.drill.Ukoly(1).Stav, int(Chybne));
-    QCOMPARE(r.drill.ZbyvaCasu, -1);
-    QCOMPARE(r.drill.Prodleva, r.drill.ProdlevaChybne);
+    QCOMPARE(r.drill.ZbyvaCasu(), -1);
+    QCOMPARE(r.drill.Prodleva(), r.drill.ProdlevaChybne());
     QVERIFY(!r.drill.tick().bar); // nothing more after the verdict
 }
 
@@ -393,8 +397,8 @@ void TestDrill::tickAfterTheClockStoppedDoesNothing()
     r.drill.stopClock();
     const Tick tick = r.drill.tick();
     QVERIFY(!tick.clockAdvanced && !tick.bar && !tick.showNextTask && !tick.timedOut);
-    QCOMPARE(r.drill.ZbyvaCasu, 3);
-    QCOMPARE(r.drill.Sekundy, 0);
+    QCOMPARE(r.drill.ZbyvaCasu(), 3);
+    QCOMPARE(r.drill.Sekundy(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDrill)

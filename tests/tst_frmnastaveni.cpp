@@ -1,5 +1,5 @@
 #include "dialogtestsupport.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 #include "settings/frmNastaveni.h"
 
 #include <QApplication>
@@ -95,25 +95,25 @@ Q_DECLARE_METATYPE(Choice)
 class TestFrmNastaveni : public QObject {
     Q_OBJECT
 
-    std::vector<MsgBoxRequest> messages;
+    std::vector<Message> messages;
 
 private slots:
     void init()
     {
         messages.clear();
-        setMsgBoxHandler([this](const MsgBoxRequest &r) {
+        setMessageHandler([this](const Message &r) {
             messages.push_back(r);
-            return id::OK;
+            return Answer::No;
         });
     }
-    void cleanup() { setMsgBoxHandler({}); }
+    void cleanup() { setMessageHandler({}); }
 
     void initialState()
     {
         frmNastaveni dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Nastavení rozsahu testování"));
         QCOMPARE(shown(dlg), initialChoice);
-        QVERIFY(dlg.tag().isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
         // Clef index 2 is bass and 3 tenor, yet tenor stands above bass.
         QCOMPARE(box(dlg, keyBoxes, 2)->text(), QStringLiteral("&Basový"));
         QCOMPARE(box(dlg, keyBoxes, 3)->text(), QStringLiteral("T&enorový"));
@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(shown(dlg), initialChoice);
     }
 
-    // The value handed to the rest of the program is what the controls hold, field by field.
+    // The value handed to the rest of the program is what the controls held when confirmed,
+    // field by field.
     void choiceReadsTheControls_data()
     {
         QTest::addColumn<Choice>("ticked");
@@ -147,6 +148,7 @@ private slots:
         QFETCH(int, firstClef);
         frmNastaveni dlg;
         choose(dlg, ticked);
+        button(dlg, "cmdOK")->click();
         const RangeChoice c = dlg.choice();
         for (int i = 0; i < 10; ++i)
             QCOMPARE(c.intervals[std::size_t(i)], bool(ticked.intervals & (1 << i)));
@@ -212,7 +214,7 @@ private slots:
         else
             button(dlg, "cmdOK")->click();
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(dlg.tag(), QStringLiteral("OK"));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(messages.empty());
 
         // What Storno brings back is what was confirmed.
@@ -251,7 +253,7 @@ private slots:
             case CloseBox: QVERIFY(!closeAsUser(dlg)); break;
             }
             QVERIFY(!dlg.isVisible());
-            QCOMPARE(dlg.tag(), QStringLiteral("Storno"));
+            QCOMPARE(dlg.result(), int(QDialog::Rejected));
             QCOMPARE(shown(dlg), confirmed);
         }
         QVERIFY(messages.empty());
@@ -283,9 +285,10 @@ private slots:
         QCOMPARE(messages.size(), std::size_t(1));
         QCOMPARE(messages[0].text, message);
         QCOMPARE(messages[0].title, QStringLiteral("Nevhodná akce uživatele"));
-        QCOMPARE(messages[0].style, 80);
+        QCOMPARE(messages[0].kind, Message::Kind::Notice);
+        QCOMPARE(messages[0].icon, MessageIcon::None);
         QCOMPARE(shown(dlg), incomplete);
-        QVERIFY(dlg.tag().isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
 
         // Nothing was confirmed or put back: Storno still finds the initial choice.
         button(dlg, "cmdStorno")->click();
@@ -323,7 +326,7 @@ private slots:
             button(dlg, "cmdOK")->click();
         });
         dlg.exec();
-        QCOMPARE(dlg.tag(), QStringLiteral("OK"));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(dlg.choice().intervals[0]);
     }
 };

@@ -64,7 +64,8 @@ void choose(const frmZpusob &dlg, const Method &m)
 
 // Every control and the rules' effects: the lock and colour of the limit box, the enabled
 // label-style frame and the unit labels.
-void verifyShows(const frmZpusob &dlg, const Method &m)
+// The controls show m; with `confirmed`, m is also the choice the dialog hands over.
+void verifyShows(const frmZpusob &dlg, const Method &m, bool confirmed = true)
 {
     QCOMPARE(optCas(dlg, 1)->isChecked(), m.cas);
     QCOMPARE(optCas(dlg, 0)->isChecked(), !m.cas);
@@ -83,6 +84,8 @@ void verifyShows(const frmZpusob &dlg, const Method &m)
     QCOMPARE(optZkratka(dlg, 1)->isEnabled(), m.zpusob);
     QCOMPARE(optZkratka(dlg, 1)->isChecked(), m.zkratka);
 
+    if (!confirmed)
+        return;
     // What the rest of the program reads is what the controls show.
     const MethodChoice c = dlg.choice();
     QCOMPARE(c.timeLimit, m.cas);
@@ -454,7 +457,8 @@ private slots:
         choose(dlg, otherMethod);
         QVERIFY(dlg.close());
         QVERIFY(!dlg.isVisible());
-        verifyShows(dlg, otherMethod);
+        verifyShows(dlg, otherMethod, false);
+        QCOMPARE(dlg.choice(), MethodChoice{}); // nothing was confirmed
     }
 };
 

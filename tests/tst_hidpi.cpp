@@ -127,7 +127,7 @@ void TestHiDpi::staffIsDrawnAtDeviceResolution()
     QFETCH(int, abs2);
     QFETCH(int, pos2);
 
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     auto w = makeWindow();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -30,17 +30,17 @@ void TestMainWindow::opensIdle()
 {
     auto w = makeWindow();
     QCOMPARE(w->windowTitle(), QStringLiteral("Šprtání hudebních intervalů"));
-    QVERIFY(w->drill().Ukoly.empty());
-    QCOMPARE(w->drill().Aktualni, 0);
-    QCOMPARE(w->drill().ProdlevaSpravne, 1);
-    QCOMPARE(w->drill().ProdlevaChybne, 2);
+    QVERIFY(w->drill().Ukoly().empty());
+    QCOMPARE(w->drill().Aktualni(), 0);
+    QCOMPARE(w->drill().ProdlevaSpravne(), 1);
+    QCOMPARE(w->drill().ProdlevaChybne(), 2);
     QVERIFY(button(*w, "cmdStart")->isEnabled() && button(*w, "cmdZpusob")->isEnabled() && button(*w, "cmdRozsah")->isEnabled());
     QVERIFY(!button(*w, "cmdZastav")->isEnabled() && !button(*w, "cmdEndSession")->isEnabled());
     QCOMPARE(button(*w, "cmdZastav")->text(), QStringLiteral("Pozastavit"));
     QVERIFY(!frame(*w, "fraIntervaly")->isEnabled() && !frame(*w, "fraVelikost")->isEnabled());
     QVERIFY(!frame(*w, "fraIntervaly")->isHidden() && !frame(*w, "fraVelikost")->isHidden());
     QVERIFY(frame(*w, "fraNoty")->isHidden() && frame(*w, "fraPosuvky")->isHidden());
-    QVERIFY(child<PictureBox>(*w, "picTiming")->isHidden() && label(*w, "lblHodnoceni")->isHidden());
+    QVERIFY(child<TimeBar>(*w, "picTiming")->isHidden() && label(*w, "lblHodnoceni")->isHidden());
     QCOMPARE(label(*w, "lblCasCount")->text(), QStringLiteral("00:00"));
     QCOMPARE(answerButton(*w, AnswerGroup::Interval, 9)->text(), QStringLiteral("Dec&ima"));
     QCOMPARE(answerButton(*w, AnswerGroup::Quality, 4)->text(), QStringLiteral("Zvětšená"));
@@ -81,13 +81,13 @@ void TestMainWindow::firstStartShowsTaskOne()
 {
     auto w = makeWindow();
     w->cmdStart_Click();
-    QCOMPARE(w->drill().Ukoly.size(), 100);
-    QCOMPARE(w->drill().Aktualni, 1);
+    QCOMPARE(w->drill().Ukoly().size(), 100);
+    QCOMPARE(w->drill().Aktualni(), 1);
     QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("1"));
     QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("0"));
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("0"));
-    QCOMPARE(w->drill().Prodleva, -1);
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
+    QCOMPARE(w->drill().Prodleva(), -1);
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
     QVERIFY(w->clockTicking());
     QCOMPARE(child<QTimer>(*w, "tmrTimer")->interval(), 1000);
     QVERIFY(w->drill().Ukoly(1).Nota1 && w->drill().Ukoly(1).Nota2);
@@ -104,27 +104,24 @@ void TestMainWindow::firstStartShowsTaskOne()
 void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->cmdStart_Click();
     std::array<std::shared_ptr<clsNota>, 3> firsts;
     const std::array<int, 3> old{10, 40, 90};
     for (int i = 0; i < 3; ++i) {
-        Ukol &slot = w->drill().Ukoly(old[i]);
-        slot.Klic = i;
-        slot.Nota1 = firsts[i] = note(25 + i, 0);
-        slot.Nota2 = note(27 + i, 0);
-        slot.Stav = Prenest;
+        firsts[i] = note(25 + i, 0);
+        w->drill().prepareTask(old[i], Ukol{i, firsts[i], note(27 + i, 0), Prenest});
     }
-    w->drill().Ukoly(20).Stav = Opakovat; // prepared repeats that are not the last are dropped
-    w->drill().Ukoly(20).Nota1 = note(30, 0);
-    w->drill().Ukoly(20).Nota2 = note(31, 0);
+    // Prepared repeats that are not the last are dropped.
+    w->drill().prepareTask(20, Ukol{0, note(30, 0), note(31, 0), Opakovat});
 
-    boxes.answer = id::No;
+    boxes.answer = Answer::No;
     w->cmdEndSession_Click();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Ukončení sady příkladů"));
-    QCOMPARE(boxes.requests[0].style, mb::YesNo | mb::DefButton2);
-    QCOMPARE(w->drill().Aktualni, 0);
+    QCOMPARE(boxes.requests[0].kind, Message::Kind::Question);
+    QCOMPARE(boxes.requests[0].defaultAnswer, Answer::No);
+    QCOMPARE(w->drill().Aktualni(), 0);
     QVERIFY(!w->clockTicking());
 
     w->cmdStart_Click();
@@ -143,15 +140,11 @@ void TestMainWindow::carryOverPutsPrenestIntoEvenSlots()
 void TestMainWindow::carryOverWrapsToOddSlotsAfterFifty()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
-    boxes.answer = id::No;
+    MessageRecorder boxes;
+    boxes.answer = Answer::No;
     w->cmdStart_Click();
     for (int n = 1; n <= 60; ++n) {
-        Ukol &slot = w->drill().Ukoly(n);
-        slot.Nota1 = note(20 + n % 10, 0);
-        slot.Nota2 = note(21 + n % 10, 0);
-        slot.Klic = n % 4;
-        slot.Stav = Prenest;
+        w->drill().prepareTask(n, Ukol{n % 4, note(20 + n % 10, 0), note(21 + n % 10, 0), Prenest});
     }
     const auto fiftyFirst = w->drill().Ukoly(51).Nota1;
     const auto sixtieth = w->drill().Ukoly(60).Nota1;
@@ -168,14 +161,12 @@ void TestMainWindow::carryOverWrapsToOddSlotsAfterFifty()
 void TestMainWindow::endSessionYesForgetsTheSet()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
-    boxes.answer = id::Yes;
+    MessageRecorder boxes;
+    boxes.answer = Answer::Yes;
     w->cmdStart_Click();
-    w->drill().Ukoly(10).Nota1 = note(25, 0);
-    w->drill().Ukoly(10).Nota2 = note(27, 0);
-    w->drill().Ukoly(10).Stav = Prenest;
+    w->drill().prepareTask(10, Ukol{0, note(25, 0), note(27, 0), Prenest});
     w->cmdEndSession_Click();
-    QVERIFY(w->drill().Ukoly.empty());
+    QVERIFY(w->drill().Ukoly().empty());
     QVERIFY(button(*w, "cmdStart")->isEnabled() && !button(*w, "cmdEndSession")->isEnabled());
     w->cmdStart_Click();
     QCOMPARE(w->drill().Ukoly(2).Stav, int(Volny));
@@ -185,21 +176,23 @@ void TestMainWindow::endSessionYesForgetsTheSet()
 void TestMainWindow::completedSetCarriesNothing()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     w->cmdStart_Click();
-    for (int n = 1; n <= 100; ++n) {
-        w->drill().Ukoly(n).Stav = n % 2 ? Spravne : Chybne;
-        w->drill().Ukoly(n).Nota1 = note(25, 0);
-        w->drill().Ukoly(n).Nota2 = note(27, 0);
+    // Every task answered, a wrong answer now and then; its repeats are answered in turn.
+    while (w->drill().Aktualni() <= 100) {
+        if (w->drill().Aktualni() % 3)
+            w->drill().AnswerRight();
+        else
+            w->drill().AnswerWrong();
     }
-    w->drill().Aktualni = 101;
     w->NextTask();
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tato sada příkladů byla ukončena.")});
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Sluchovka"));
-    QCOMPARE(boxes.requests[0].style, mb::OK);
-    QCOMPARE(w->drill().Aktualni, 0);
+    QCOMPARE(boxes.requests[0].kind, Message::Kind::Notice);
+    QCOMPARE(boxes.requests[0].icon, MessageIcon::None);
+    QCOMPARE(w->drill().Aktualni(), 0);
     QVERIFY(button(*w, "cmdStart")->isEnabled());
-    QCOMPARE(w->drill().Ukoly.size(), 100); // kept, but nothing in it is carried
+    QCOMPARE(w->drill().Ukoly().size(), 100); // kept, but nothing in it is carried
     w->cmdStart_Click();
     for (int n = 2; n <= 100; ++n)
         QCOMPARE(w->drill().Ukoly(n).Stav, int(Volny));
@@ -208,11 +201,13 @@ void TestMainWindow::completedSetCarriesNothing()
 void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
 {
     auto w = makeWindow();
-    MsgBoxRecorder boxes;
+    MessageRecorder boxes;
     frmNastaveni &range = w->Nastaveni();
     child<QCheckBox>(range, "chkKeys", 0)->setChecked(false);
     child<QCheckBox>(range, "chkKeys", 2)->setChecked(true);
     child<QCheckBox>(range, "chkKeys", 3)->setChecked(true);
+    range.cmdOK_Click();
+    w->applyNastaveni();
     w->cmdStart_Click();
     w->EndSet(false);
     QCOMPARE(w->staffView().layout().clef(), StaffPicture::Bass);
@@ -221,6 +216,8 @@ void TestMainWindow::endSetDrawsFirstTickedClefOrNone()
 
     for (int k = 0; k < 4; ++k)
         child<QCheckBox>(range, "chkKeys", k)->setChecked(false);
+    range.cmdOK_Click();
+    w->applyNastaveni();
     w->cmdStart_Click();
     w->EndSet(false);
     QCOMPARE(w->staffView().layout().clef(), StaffPicture::None);
@@ -276,9 +273,9 @@ void TestMainWindow::constructPrompt()
         QCOMPARE(label(*w, "lblSipka")->y(), sipkaTop);
         QCOMPARE(label(*w, "lblSipka")->x(), label(*w, "lblZadani")->x() + label(*w, "lblZadani")->width() + 2);
     }
-    QCOMPARE(w->drill().Reseni.Popis, popis);
-    QCOMPARE(w->drill().Reseni.Splneno, 0);
-    const Ukol &task = w->drill().Ukoly(w->drill().Aktualni);
+    QCOMPARE(w->drill().Reseni().Popis, popis);
+    QCOMPARE(w->drill().Reseni().Splneno, 0);
+    const Ukol &task = w->drill().Ukoly(w->drill().Aktualni());
     QVERIFY(task.Nota2->Hide() && !task.Nota2->Silent() && !task.Nota1->Silent());
     QVERIFY(w->staffView().layout().head(0).picture == StaffPicture::Head
             && w->staffView().layout().head(1).picture == StaffPicture::None);
@@ -288,15 +285,15 @@ void TestMainWindow::answerTimeComesFromTheLimitBox()
 {
     auto w = makeWindow();
     w->cmdStart_Click();
-    QCOMPARE(w->drill().ZbyvaCasu, -1);
-    MsgBoxRecorder boxes;
-    boxes.answer = id::Yes;
+    QCOMPARE(w->drill().ZbyvaCasu(), -1);
+    MessageRecorder boxes;
+    boxes.answer = Answer::Yes;
     w->cmdEndSession_Click();
     chooseTimeLimit(*w, 7);
-    QVERIFY(!child<PictureBox>(*w, "picTiming")->isHidden());
-    QCOMPARE(w->drill().KrokCasu, child<PictureBox>(*w, "picTiming")->ScaleHeight() / 7 + 1);
+    QVERIFY(!child<TimeBar>(*w, "picTiming")->isHidden());
+    QCOMPARE(w->drill().KrokCasu(), child<TimeBar>(*w, "picTiming")->innerHeight() / 7 + 1);
     w->cmdStart_Click();
-    QCOMPARE(w->drill().ZbyvaCasu, 7);
+    QCOMPARE(w->drill().ZbyvaCasu(), 7);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,112 +1,99 @@
-// The one seam every message box goes through, and the Qt boxes behind it.
-#include "ui/qtmsgbox.h"
-#include "music/msgbox.h"
+// The message seam: what an unattended message answers, what a handler sees, how a real Qt box
+// looks and answers, and that the note model's faults reach the student as a message.
+#include "ui/messages.h"
 
-#include <QAbstractButton>
+#include "music/clsNota.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace sluchovka;
 
 class TestMsgBox : public QObject {
     Q_OBJECT
 private slots:
-    void unattendedBoxAnswersItsFirstButton_data();
-    void unattendedBoxAnswersItsFirstButton();
-    void handlerSeesTextTitleAndStyle();
-    void styleLooks_data();
-    void styleLooks();
-    void realBoxReturnsTheButtonPressed_data();
-    void realBoxReturnsTheButtonPressed();
+    void unattendedQuestionAnswersItsDefault();
+    void handlerSeesWhatIsAsked();
+    void noteFaultIsShownAsAnError();
+    void realBox_data();
+    void realBox();
 };
 
-void TestMsgBox::unattendedBoxAnswersItsFirstButton_data()
+void TestMsgBox::unattendedQuestionAnswersItsDefault()
 {
-    QTest::addColumn<int>("style");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("OK") << mb::OK << id::OK;
-    QTest::newRow("error icon") << mb::IconError << id::OK;
-    QTest::newRow("OK Cancel") << mb::OKCancel << id::OK;
-    QTest::newRow("Yes No") << mb::YesNo << id::Yes;
-    QTest::newRow("Yes No Cancel, question") << (mb::YesNoCancel | mb::IconQuestion) << id::Yes;
-    QTest::newRow("Retry Cancel") << mb::RetryCancel << id::Retry;
-    QTest::newRow("Abort Retry Ignore") << mb::AbortRetryIgnore << id::Abort;
-    QTest::newRow("Yes No, No the default") << (mb::YesNo | mb::DefButton2) << id::No;
-    QTest::newRow("OK Cancel, Cancel the default") << (mb::OKCancel | mb::DefButton2) << id::Cancel;
+    const MessageHandler previous = setMessageHandler({});
+    QCOMPARE(confirm(QStringLiteral("?"), Answer::Yes), Answer::Yes);
+    QCOMPARE(confirm(QStringLiteral("?"), Answer::No), Answer::No);
+    inform(QStringLiteral("nothing waits for this"));
+    setMessageHandler(previous);
 }
 
-void TestMsgBox::unattendedBoxAnswersItsFirstButton()
+void TestMsgBox::handlerSeesWhatIsAsked()
 {
-    QFETCH(int, style);
-    QFETCH(int, answer);
-    QCOMPARE(MsgBox(QStringLiteral("x"), style), answer);
-}
-
-void TestMsgBox::handlerSeesTextTitleAndStyle()
-{
-    std::vector<MsgBoxRequest> seen;
-    auto previous = setMsgBoxHandler([&seen](const MsgBoxRequest &r) {
-        seen.push_back(r);
-        return id::No;
+    std::vector<Message> seen;
+    const MessageHandler previous = setMessageHandler([&seen](const Message &m) {
+        seen.push_back(m);
+        return Answer::Yes;
     });
-    QCOMPARE(MsgBox(QStringLiteral("Otázka?"), mb::YesNo, QStringLiteral("Titulek")), id::No);
-    QCOMPARE(MsgBox(QStringLiteral("Bez titulku")), id::No);
-    setMsgBoxHandler(previous);
+    QCOMPARE(confirm(QStringLiteral("Otázka?"), Answer::No, QStringLiteral("Titulek")), Answer::Yes);
+    inform(QStringLiteral("Bez titulku"));
+    setMessageHandler(previous);
     QCOMPARE(seen.size(), std::size_t(2));
+    QCOMPARE(seen[0].kind, Message::Kind::Question);
     QCOMPARE(seen[0].text, QStringLiteral("Otázka?"));
     QCOMPARE(seen[0].title, QStringLiteral("Titulek"));
-    QCOMPARE(seen[0].style, mb::YesNo);
+    QCOMPARE(seen[0].defaultAnswer, Answer::No);
+    QCOMPARE(seen[1].kind, Message::Kind::Notice);
     QCOMPARE(seen[1].title, QStringLiteral("Sluchovka"));
+    QCOMPARE(seen[1].icon, MessageIcon::None);
 }
 
-void TestMsgBox::styleLooks_data()
+void TestMsgBox::noteFaultIsShownAsAnError()
 {
-    QTest::addColumn<int>("style");
-    QTest::addColumn<int>("icon");
-    QTest::addColumn<int>("buttons");
-    QTest::newRow("0") << 0 << int(QMessageBox::NoIcon) << int(QMessageBox::Ok);
-    QTest::newRow("16 error") << 16 << int(QMessageBox::Critical) << int(QMessageBox::Ok);
-    QTest::newRow("36 question yes/no") << 36 << int(QMessageBox::Question)
-                                        << int(QMessageBox::Yes | QMessageBox::No);
-    QTest::newRow("48 warning") << 48 << int(QMessageBox::Warning) << int(QMessageBox::Ok);
-    QTest::newRow("65 information ok/cancel") << 65 << int(QMessageBox::Information)
-                                              << int(QMessageBox::Ok | QMessageBox::Cancel);
-    // 64 | 16 names no standard icon, so the box shows none.
-    QTest::newRow("80") << 80 << int(QMessageBox::NoIcon) << int(QMessageBox::Ok);
-    QTest::newRow("3") << 3 << int(QMessageBox::NoIcon)
-                       << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    std::vector<Message> seen;
+    const MessageHandler previous = setMessageHandler([&seen](const Message &m) {
+        seen.push_back(m);
+        return Answer::Yes;
+    });
+    const clsNota unnamed;
+    QCOMPARE(unnamed.AbsVyska(), -1);
+    setMessageHandler(previous);
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].text, QStringLiteral("Nebyl určen název noty."));
+    QCOMPARE(seen[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(seen[0].icon, MessageIcon::Error);
 }
 
-void TestMsgBox::styleLooks()
+void TestMsgBox::realBox_data()
 {
-    QFETCH(int, style);
-    QFETCH(int, icon);
-    QFETCH(int, buttons);
-    QCOMPARE(int(iconForStyle(style)), icon);
-    QCOMPARE(int(buttonsForStyle(style)), buttons);
-}
-
-void TestMsgBox::realBoxReturnsTheButtonPressed_data()
-{
-    QTest::addColumn<int>("style");
-    QTest::addColumn<int>("press");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<int>("defaultAnswer");
+    QTest::addColumn<int>("press"); // a standard button, 0 for Enter, -1 for Esc
     QTest::addColumn<int>("answer");
-    QTest::newRow("yes") << mb::YesNo << int(QMessageBox::Yes) << id::Yes;
-    QTest::newRow("no") << mb::YesNo << int(QMessageBox::No) << id::No;
-    QTest::newRow("ok") << 80 << int(QMessageBox::Ok) << id::OK;
-    // 0: Enter, which presses the default button.
-    QTest::newRow("Enter, Yes the default") << mb::YesNo << 0 << id::Yes;
-    QTest::newRow("Enter, No the default") << (mb::YesNo | mb::DefButton2) << 0 << id::No;
+    const int yes = int(Answer::Yes), no = int(Answer::No);
+    QTest::newRow("Yes pressed") << true << no << int(QMessageBox::Yes) << yes;
+    QTest::newRow("No pressed") << true << yes << int(QMessageBox::No) << no;
+    QTest::newRow("Enter, Yes the default") << true << yes << 0 << yes;
+    QTest::newRow("Enter, No the default") << true << no << 0 << no;
+    QTest::newRow("Esc on a question is No") << true << yes << -1 << no;
+    QTest::newRow("notice, OK") << false << yes << int(QMessageBox::Ok) << no;
 }
 
-void TestMsgBox::realBoxReturnsTheButtonPressed()
+void TestMsgBox::realBox()
 {
-    QFETCH(int, style);
+    QFETCH(bool, question);
+    QFETCH(int, defaultAnswer);
     QFETCH(int, press);
     QFETCH(int, answer);
     QString title;
     QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::Information;
     // Answer the modal box from inside its own event loop, as a person would.
     QTimer clicker;
     clicker.setInterval(5);
@@ -114,16 +101,26 @@ void TestMsgBox::realBoxReturnsTheButtonPressed()
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             title = box->windowTitle();
             text = box->text();
+            buttons = box->standardButtons();
+            icon = box->icon();
             if (press == 0)
                 QTest::keyClick(box, Qt::Key_Return);
+            else if (press == -1)
+                QTest::keyClick(box, Qt::Key_Escape);
             else
                 box->button(QMessageBox::StandardButton(press))->click();
         }
     });
     clicker.start();
-    QCOMPARE(showQtMessageBox({QStringLiteral("Chcete?"), QStringLiteral("Sluchovka"), style}), answer);
+    Message m{question ? Message::Kind::Question : Message::Kind::Notice, QStringLiteral("Chcete?"),
+              QStringLiteral("Sluchovka"), MessageIcon::None, Answer(defaultAnswer)};
+    const Answer got = showQtMessageBox(m);
+    if (question)
+        QCOMPARE(int(got), answer);
     QCOMPARE(title, QStringLiteral("Sluchovka"));
     QCOMPARE(text, QStringLiteral("Chcete?"));
+    QCOMPARE(buttons, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(icon, QMessageBox::NoIcon);
 }
 
 QTEST_MAIN(TestMsgBox)

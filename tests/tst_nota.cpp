@@ -1,6 +1,6 @@
 // The note model: derived heights, MIDI numbers, the line of fifths and the letter guard.
 #include "music/clsNota.h"
-#include "music/msgbox.h"
+#include "music/fault.h"
 
 #include <QtTest>
 
@@ -31,11 +31,8 @@ private slots:
 
 void TestNota::newNote()
 {
-    std::vector<MsgBoxRequest> boxes;
-    auto previous = setMsgBoxHandler([&](const MsgBoxRequest &r) {
-        boxes.push_back(r);
-        return id::OK;
-    });
+    QStringList boxes;
+    auto previous = setFaultReporter([&](const QString &text) { boxes << text; });
     clsNota n;
     QCOMPARE(n.Nazev(), 0);
     QCOMPARE(n.Oktava(), 0);
@@ -45,17 +42,14 @@ void TestNota::newNote()
     QVERIFY(boxes.empty());
     QCOMPARE(n.AbsVyska(), -1);
     QCOMPARE(n.VyskaVKlici(0), -20);
-    QCOMPARE(boxes.size(), std::size_t(2));
-    QCOMPARE(boxes[0].text, QStringLiteral("Nebyl určen název noty."));
-    QCOMPARE(boxes[0].title, QStringLiteral("Chyba"));
-    QCOMPARE(boxes[0].style, mb::IconError);
+    QCOMPARE(boxes, QStringList(2, QStringLiteral("Nebyl určen název noty.")));
     // Another clef index reads nothing, so it reports nothing.
     QCOMPARE(n.VyskaVKlici(4), 0);
-    QCOMPARE(boxes.size(), std::size_t(2));
+    QCOMPARE(boxes.size(), 2);
     // Without a letter only the base is missing: the octave still counts.
     n.setOktava(1);
     QCOMPARE(n.MidiTon(), 12);
-    setMsgBoxHandler(previous);
+    setFaultReporter(previous);
 }
 
 void TestNota::writeAbsVyska_data()

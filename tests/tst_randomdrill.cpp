@@ -383,10 +383,10 @@ public:
         m_window->player().setMidiOutput(std::make_unique<FakeMidi>(m_midi));
         m_window->showModal = [this](QDialog &d) { runDialog(d); };
         // Sometimes no device, sometimes a device that refuses to open.
-        m_window->waveOutGetNumDevs = [this] {
+        m_window->soundOutputPresent = [this] {
             m_midi->refuseNextOpen = chance(0.2);
             m_devices = chance(0.6) ? 1 : 0;
-            return m_devices;
+            return m_devices >= 1;
         };
         m_gate.guard(testing::child<QTimer>(*m_window, QStringLiteral("tmrTimer")));
         m_gate.guard(&m_window->player().tmrCasovac);
@@ -547,7 +547,7 @@ private:
             return;
         }
         // A held set is mostly taken up again soon.
-        if (w().drill().Prodleva == -2 && chance(0.1)) {
+        if (w().drill().Prodleva() == -2 && chance(0.1)) {
             clickButton(testing::child<QPushButton>(w(), "cmdZastav"), "cmdZastav");
             return;
         }
@@ -609,13 +609,13 @@ private:
     void clickButton(QPushButton *b, const char *name)
     {
         // The message box of ending a set is answered either way.
-        m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        m_boxes.answer = chance(0.5) ? Answer::Yes : Answer::No;
         note(QStringLiteral("click %1%2 (answer %3)")
                  .arg(QLatin1String(name), b->isEnabled() ? QString() : QStringLiteral(" disabled"))
-                 .arg(m_boxes.answer == id::Yes ? "Yes" : "No"));
-        const bool idle = w().drill().Aktualni == 0;
+                 .arg(m_boxes.answer == Answer::Yes ? "Yes" : "No"));
+        const bool idle = w().drill().Aktualni() == 0;
         b->click();
-        if (idle && w().drill().Aktualni != 0)
+        if (idle && w().drill().Aktualni() != 0)
             m_patient = chance(0.5);
     }
 
@@ -648,9 +648,9 @@ private:
     // too.
     void knowingAnswer(bool whole = false)
     {
-        if (!w().drill().slotInRange() || w().drill().Prodleva != -1)
+        if (!w().drill().slotInRange() || w().drill().Prodleva() != -1)
             return;
-        const Ukol &task = w().drill().Ukoly(w().drill().Aktualni);
+        const Ukol &task = w().drill().Ukoly(w().drill().Aktualni());
         if (!task.Nota1 || !task.Nota2)
             return;
         // Mostly one frame, sometimes the whole answer at once.
@@ -695,7 +695,7 @@ private:
         QWidget *target = w().focusWidget() ? w().focusWidget() : &w();
         note(QStringLiteral("key release %1 mods %2 to %3").arg(key, 0, 16).arg(int(mods), 0, 16)
                  .arg(target->metaObject()->className()));
-        m_boxes.answer = chance(0.5) ? id::Yes : id::No;
+        m_boxes.answer = chance(0.5) ? Answer::Yes : Answer::No;
         m_replayed = key == Qt::Key_R;
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString());
         QSpontaneKeyEvent::setSpontaneous(&release);
@@ -937,8 +937,8 @@ private:
                 continue;
             }
             const bool confirmed = way == OkButton || way == EnterKey;
-            if (n.tag() != (confirmed ? QStringLiteral("OK") : QStringLiteral("Storno")))
-                m_fault = QStringLiteral("range dialog Tag \"%1\" after %2").arg(n.tag(), QLatin1String(wayName(way)));
+            if (n.result() != (confirmed ? QDialog::Accepted : QDialog::Rejected))
+                m_fault = QStringLiteral("range dialog result %1 after %2").arg(n.result()).arg(QLatin1String(wayName(way)));
             if (confirmed)
                 m_range = ticked;
             if (!sameRange(shownRange(c), m_range))
@@ -968,11 +968,11 @@ private:
     {
         Snapshot s;
         const Drill &d = w().drill();
-        s.Aktualni = d.Aktualni;
-        s.Prodleva = d.Prodleva;
-        s.Sekundy = d.Sekundy;
-        s.ZbyvaCasu = d.ZbyvaCasu;
-        for (int n = 1; n <= d.Ukoly.size(); ++n) {
+        s.Aktualni = d.Aktualni();
+        s.Prodleva = d.Prodleva();
+        s.Sekundy = d.Sekundy();
+        s.ZbyvaCasu = d.ZbyvaCasu();
+        for (int n = 1; n <= d.Ukoly().size(); ++n) {
             const Ukol &u = d.Ukoly(n);
             s.ukoly.push_back({u.Stav, u.Klic, u.Nota1.get(), u.Nota2.get()});
         }
@@ -987,16 +987,16 @@ private:
     {
         const Snapshot after = snapshot();
         int questions = 0, notices = 0, validations = 0;
-        for (const MsgBoxRequest &r : m_boxes.requests) {
-            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.style == (mb::YesNo | mb::DefButton2))
+        for (const Message &r : m_boxes.requests) {
+            if (r.text == kQuestion && r.title == QStringLiteral("Ukončení sady příkladů") && r.kind == Message::Kind::Question && r.defaultAnswer == Answer::No)
                 ++questions;
-            else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.style == mb::OK)
+            else if (r.text == kNotice && r.title == QStringLiteral("Sluchovka") && r.kind == Message::Kind::Notice)
                 ++notices;
             else if (r.text == kNoInterval || r.text == kNoClef)
                 ++validations;
             else
                 return QStringLiteral("unexpected message box \"%1\" titled \"%2\", style %3")
-                    .arg(r.text, r.title).arg(r.style);
+                    .arg(r.text, r.title).arg(int(r.kind));
         }
         if (validations != m_expectedValidations)
             return QStringLiteral("%1 validation messages, expected %2").arg(validations).arg(m_expectedValidations);
@@ -1034,11 +1034,11 @@ private:
                 ++completedSets;
             else
                 ++brokenSets;
-            if (questions && (m_boxes.answer == id::Yes) != w().drill().Ukoly.empty())
+            if (questions && (m_boxes.answer == Answer::Yes) != w().drill().Ukoly().empty())
                 error = QStringLiteral("the set %1 after answering %2")
-                    .arg(w().drill().Ukoly.empty() ? "was forgotten" : "was kept",
-                         m_boxes.answer == id::Yes ? "Yes" : "No");
-            else if (!w().drill().Ukoly.empty() && after.ukoly != before.ukoly)
+                    .arg(w().drill().Ukoly().empty() ? "was forgotten" : "was kept",
+                         m_boxes.answer == Answer::Yes ? "Yes" : "No");
+            else if (!w().drill().Ukoly().empty() && after.ukoly != before.ukoly)
                 error = QStringLiteral("ending the set changed its slots");
         } else if (!wasRunning) {
             if (after.ukoly != before.ukoly)
@@ -1156,8 +1156,8 @@ private:
         ++verdicts;
         if (is.Stav == Spravne) {
             ++m_right;
-            if (w().drill().Reseni.Splneno != 2)
-                return QStringLiteral("a right verdict with %1 points").arg(w().drill().Reseni.Splneno);
+            if (w().drill().Reseni().Splneno != 2)
+                return QStringLiteral("a right verdict with %1 points").arg(w().drill().Reseni().Splneno);
         } else {
             ++m_wrong;
             timeouts += timeUp ? 1 : 0;
@@ -1210,10 +1210,10 @@ private:
         const Drill &d = w().drill();
         if (key.interval > 9)
             return QStringLiteral("task %1 spans %2 steps").arg(a).arg(key.interval);
-        if (d.Reseni.Interval != key.interval || d.Reseni.Velikost != key.quality || d.Reseni.Splneno != 0 ||
-            d.Reseni.Popis != own::name(key))
+        if (d.Reseni().Interval != key.interval || d.Reseni().Velikost != key.quality || d.Reseni().Splneno != 0 ||
+            d.Reseni().Popis != own::name(key))
             return QStringLiteral("task %1 has the answer %2/%3 \"%4\" with %5 points, its notes make %6/%7 \"%8\"")
-                .arg(a).arg(d.Reseni.Interval).arg(d.Reseni.Velikost).arg(d.Reseni.Popis).arg(d.Reseni.Splneno)
+                .arg(a).arg(d.Reseni().Interval).arg(d.Reseni().Velikost).arg(d.Reseni().Popis).arg(d.Reseni().Splneno)
                 .arg(key.interval).arg(key.quality).arg(own::name(key));
         if (testing::child<QLabel>(w(), "lblCisUkolu")->text() != QString::number(a))
             return QStringLiteral("task %1 shown under the number %2").arg(a).arg(testing::child<QLabel>(w(), "lblCisUkolu")->text());
@@ -1378,20 +1378,20 @@ private:
         if (right != QString::number(m_right) || wrong != QString::number(m_wrong))
             return QStringLiteral("counters show %1 and %2, verdicts given %3 right and %4 wrong")
                 .arg(right, wrong).arg(m_right).arg(m_wrong);
-        if (d.Aktualni != 0 && (d.rightCount() != m_right || d.wrongCount() != m_wrong))
+        if (d.Aktualni() != 0 && (d.rightCount() != m_right || d.wrongCount() != m_wrong))
             return QStringLiteral("the model counts %1 right and %2 wrong, verdicts given %3 and %4")
                 .arg(d.rightCount()).arg(d.wrongCount()).arg(m_right).arg(m_wrong);
-        if (d.Aktualni != 0 && m_right + m_wrong != d.Aktualni - 1)
-            return QStringLiteral("%1 right and %2 wrong before task %3").arg(m_right).arg(m_wrong).arg(d.Aktualni);
-        if (d.Ukoly.size() != 100 || !m_started)
+        if (d.Aktualni() != 0 && m_right + m_wrong != d.Aktualni() - 1)
+            return QStringLiteral("%1 right and %2 wrong before task %3").arg(m_right).arg(m_wrong).arg(d.Aktualni());
+        if (d.Ukoly().size() != 100 || !m_started)
             return QString();
         int rightSlots = 0, wrongSlots = 0;
         for (int n = 1; n <= 100; ++n) {
             const int stav = d.Ukoly(n).Stav;
             rightSlots += stav == Spravne;
             wrongSlots += stav == Chybne;
-            if (d.Aktualni != 0 && answered(stav) != (n < d.Aktualni))
-                return QStringLiteral("slot %1 in state %2 with task %3 on show").arg(n).arg(stav).arg(d.Aktualni);
+            if (d.Aktualni() != 0 && answered(stav) != (n < d.Aktualni()))
+                return QStringLiteral("slot %1 in state %2 with task %3 on show").arg(n).arg(stav).arg(d.Aktualni());
         }
         if (rightSlots != m_right || wrongSlots != m_wrong)
             return QStringLiteral("%1 right and %2 wrong slots for %3 right and %4 wrong verdicts")
@@ -1405,11 +1405,11 @@ private:
         frmSluchovka &f = w();
         if (const QString e = checkCounts(); !e.isEmpty())
             return e;
-        if (f.drill().Aktualni < 0 || f.drill().Aktualni > 101)
-            return QStringLiteral("Aktualni is %1").arg(f.drill().Aktualni);
-        if (!f.drill().Ukoly.empty() && f.drill().Ukoly.size() != 100)
-            return QStringLiteral("the set holds %1 slots").arg(f.drill().Ukoly.size());
-        for (int n = 1; n <= f.drill().Ukoly.size(); ++n) {
+        if (f.drill().Aktualni() < 0 || f.drill().Aktualni() > 101)
+            return QStringLiteral("Aktualni is %1").arg(f.drill().Aktualni());
+        if (!f.drill().Ukoly().empty() && f.drill().Ukoly().size() != 100)
+            return QStringLiteral("the set holds %1 slots").arg(f.drill().Ukoly().size());
+        for (int n = 1; n <= f.drill().Ukoly().size(); ++n) {
             const Ukol &u = f.drill().Ukoly(n);
             if (u.Stav < Volny || u.Stav > Prenest)
                 return QStringLiteral("slot %1 in state %2").arg(n).arg(u.Stav);
@@ -1436,34 +1436,34 @@ private:
             testing::child<QGroupBox>(f, "fraPosuvky")->isHidden() != !(!recognise && !m_range.noAccidentals))
             return QStringLiteral("the answer frames shown do not follow the mode and restrictions");
         const bool limited = m_method.timeLimit;
-        if (testing::child<PictureBox>(f, "picTiming")->isHidden() == limited)
+        if (testing::child<TimeBar>(f, "picTiming")->isHidden() == limited)
             return QStringLiteral("the time bar is %1 with the limit %2")
                 .arg(limited ? "hidden" : "shown", limited ? "on" : "off");
         const int limit = m_method.limitSeconds;
-        if (limited && f.drill().KrokCasu != testing::child<PictureBox>(f, "picTiming")->ScaleHeight() / limit + 1)
-            return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.drill().KrokCasu).arg(limit);
-        if (f.drill().ProdlevaSpravne != m_method.pauseAfterRight || f.drill().ProdlevaChybne != m_method.pauseAfterWrong)
-            return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.drill().ProdlevaSpravne)
-                .arg(f.drill().ProdlevaChybne).arg(m_method.pauseAfterRight).arg(m_method.pauseAfterWrong);
+        if (limited && f.drill().KrokCasu() != testing::child<TimeBar>(f, "picTiming")->innerHeight() / limit + 1)
+            return QStringLiteral("KrokCasu %1 for a limit of %2").arg(f.drill().KrokCasu()).arg(limit);
+        if (f.drill().ProdlevaSpravne() != m_method.pauseAfterRight || f.drill().ProdlevaChybne() != m_method.pauseAfterWrong)
+            return QStringLiteral("pauses %1 and %2, confirmed %3 and %4").arg(f.drill().ProdlevaSpravne())
+                .arg(f.drill().ProdlevaChybne()).arg(m_method.pauseAfterRight).arg(m_method.pauseAfterWrong);
 
         const bool idleButtons = testing::child<QPushButton>(f, "cmdZpusob")->isEnabled() && testing::child<QPushButton>(f, "cmdRozsah")->isEnabled() && testing::child<QPushButton>(f, "cmdStart")->isEnabled();
         const bool anyFrame = testing::child<QGroupBox>(f, "fraIntervaly")->isEnabled() || testing::child<QGroupBox>(f, "fraVelikost")->isEnabled() ||
                               testing::child<QGroupBox>(f, "fraNoty")->isEnabled() || testing::child<QGroupBox>(f, "fraPosuvky")->isEnabled();
         const bool allFrames = testing::child<QGroupBox>(f, "fraIntervaly")->isEnabled() && testing::child<QGroupBox>(f, "fraVelikost")->isEnabled() &&
                                testing::child<QGroupBox>(f, "fraNoty")->isEnabled() && testing::child<QGroupBox>(f, "fraPosuvky")->isEnabled();
-        if (f.drill().Aktualni == 0) {
+        if (f.drill().Aktualni() == 0) {
             if (!idleButtons || testing::child<QPushButton>(f, "cmdZastav")->isEnabled() || testing::child<QPushButton>(f, "cmdEndSession")->isEnabled() || anyFrame)
                 return QStringLiteral("idle, but the buttons or frames are not as between sets");
             if (f.clockTicking())
                 return QStringLiteral("idle, but the timer runs");
-            if (f.drill().Prodleva != -1 && !(f.drill().Prodleva == 0 && !m_started))
-                return QStringLiteral("idle with Prodleva %1").arg(f.drill().Prodleva);
-            if (f.drill().ZbyvaCasu != -1)
-                return QStringLiteral("idle with ZbyvaCasu %1").arg(f.drill().ZbyvaCasu);
+            if (f.drill().Prodleva() != -1 && !(f.drill().Prodleva() == 0 && !m_started))
+                return QStringLiteral("idle with Prodleva %1").arg(f.drill().Prodleva());
+            if (f.drill().ZbyvaCasu() != -1)
+                return QStringLiteral("idle with ZbyvaCasu %1").arg(f.drill().ZbyvaCasu());
             return QString();
         }
 
-        if (f.drill().Ukoly.size() != 100)
+        if (f.drill().Ukoly().size() != 100)
             return QStringLiteral("a set runs without its 100 slots");
         if (!allFrames || !testing::child<QPushButton>(f, "cmdEndSession")->isEnabled() || testing::child<QPushButton>(f, "cmdZpusob")->isEnabled() ||
             testing::child<QPushButton>(f, "cmdRozsah")->isEnabled() || testing::child<QPushButton>(f, "cmdStart")->isEnabled())
@@ -1478,19 +1478,19 @@ private:
             if (!testing::answerFrame(f, p)->isHidden())
                 shown.push_back(p);
 
-        if (f.drill().Prodleva == -1) {
-            if (f.drill().Aktualni > 100)
-                return QStringLiteral("waiting for an answer to task %1").arg(f.drill().Aktualni);
-            const Ukol &task = f.drill().Ukoly(f.drill().Aktualni);
+        if (f.drill().Prodleva() == -1) {
+            if (f.drill().Aktualni() > 100)
+                return QStringLiteral("waiting for an answer to task %1").arg(f.drill().Aktualni());
+            const Ukol &task = f.drill().Ukoly(f.drill().Aktualni());
             if (answered(task.Stav) || !task.Nota1)
-                return QStringLiteral("waiting for an answer to task %1 in state %2").arg(f.drill().Aktualni).arg(task.Stav);
+                return QStringLiteral("waiting for an answer to task %1 in state %2").arg(f.drill().Aktualni()).arg(task.Stav);
             if (testing::child<QPushButton>(f, "cmdZastav")->isEnabled() || caption != QStringLiteral("Pozastavit"))
                 return QStringLiteral("waiting, but cmdZastav is %1 \"%2\"")
                     .arg(testing::child<QPushButton>(f, "cmdZastav")->isEnabled() ? "enabled" : "disabled", caption);
-            if (f.drill().Reseni.Splneno < 0 || f.drill().Reseni.Splneno > 1)
-                return QStringLiteral("waiting with %1 points").arg(f.drill().Reseni.Splneno);
-            if (limited ? f.drill().ZbyvaCasu < 1 || f.drill().ZbyvaCasu > limit : f.drill().ZbyvaCasu != -1)
-                return QStringLiteral("waiting with ZbyvaCasu %1, limit %2").arg(f.drill().ZbyvaCasu).arg(limited ? limit : -1);
+            if (f.drill().Reseni().Splneno < 0 || f.drill().Reseni().Splneno > 1)
+                return QStringLiteral("waiting with %1 points").arg(f.drill().Reseni().Splneno);
+            if (limited ? f.drill().ZbyvaCasu() < 1 || f.drill().ZbyvaCasu() > limit : f.drill().ZbyvaCasu() != -1)
+                return QStringLiteral("waiting with ZbyvaCasu %1, limit %2").arg(f.drill().ZbyvaCasu()).arg(limited ? limit : -1);
             bool answerable = false;
             for (AnswerGroup p : shown)
                 for (int i = 0; i < poleSize(p); ++i) {
@@ -1498,21 +1498,21 @@ private:
                     answerable |= b->isEnabled() && !b->isChecked();
                 }
             if (!answerable)
-                return QStringLiteral("task %1 waits, but no button is left to answer it").arg(f.drill().Aktualni);
+                return QStringLiteral("task %1 waits, but no button is left to answer it").arg(f.drill().Aktualni());
             return QString();
         }
 
-        if (f.drill().Prodleva < -2 || (f.drill().Prodleva > 0 && f.drill().Prodleva > std::max(f.drill().ProdlevaSpravne, f.drill().ProdlevaChybne)))
-            return QStringLiteral("Prodleva is %1").arg(f.drill().Prodleva);
-        if (f.drill().Aktualni < 2 || !answered(f.drill().Ukoly(f.drill().Aktualni - 1).Stav))
-            return QStringLiteral("pausing before task %1, but the task before has no verdict").arg(f.drill().Aktualni);
-        if (f.drill().ZbyvaCasu != -1)
-            return QStringLiteral("answer time %1 runs in the pause").arg(f.drill().ZbyvaCasu);
+        if (f.drill().Prodleva() < -2 || (f.drill().Prodleva() > 0 && f.drill().Prodleva() > std::max(f.drill().ProdlevaSpravne(), f.drill().ProdlevaChybne())))
+            return QStringLiteral("Prodleva is %1").arg(f.drill().Prodleva());
+        if (f.drill().Aktualni() < 2 || !answered(f.drill().Ukoly(f.drill().Aktualni() - 1).Stav))
+            return QStringLiteral("pausing before task %1, but the task before has no verdict").arg(f.drill().Aktualni());
+        if (f.drill().ZbyvaCasu() != -1)
+            return QStringLiteral("answer time %1 runs in the pause").arg(f.drill().ZbyvaCasu());
         if (!testing::child<QPushButton>(f, "cmdZastav")->isEnabled())
             return QStringLiteral("in the pause cmdZastav is disabled");
         // The window sets the caption back at the end of a set, so only a hold shows "Pokračovat".
-        if ((f.drill().Prodleva == -2) != (caption == QStringLiteral("Pokračovat")))
-            return QStringLiteral("Prodleva %1 with cmdZastav \"%2\"").arg(f.drill().Prodleva).arg(caption);
+        if ((f.drill().Prodleva() == -2) != (caption == QStringLiteral("Pokračovat")))
+            return QStringLiteral("Prodleva %1 with cmdZastav \"%2\"").arg(f.drill().Prodleva()).arg(caption);
         for (AnswerGroup p : shown)
             for (int i = 0; i < poleSize(p); ++i)
                 if (testing::findAnswerButton(f, p, i)->isEnabled())
@@ -1554,7 +1554,7 @@ private:
         w().show();
         if (!closeBox(w()))
             return QStringLiteral("the main window refused to close");
-        if (w().clockTicking() || !w().drill().Ukoly.empty())
+        if (w().clockTicking() || !w().drill().Ukoly().empty())
             return QStringLiteral("the closed main window keeps its timer or its set");
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top != &w() && top->isVisible())
@@ -1564,7 +1564,7 @@ private:
 
     const std::uint64_t m_seed;
     std::mt19937_64 m_rng;
-    MsgBoxRecorder m_boxes;
+    MessageRecorder m_boxes;
     std::unique_ptr<frmSluchovka> m_window;
     std::shared_ptr<MidiLog> m_midi;
     TimerGate m_gate;

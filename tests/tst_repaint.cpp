@@ -89,18 +89,25 @@ void TestRepaint::keptPicturesLookLikeQtsButton_data()
 {
     QTest::addColumn<QList<int>>("looks");
     QTest::addColumn<bool>("onWindowBackground"); // a command button, whose pictures carry the background
-    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready} << false;
+    QTest::addColumn<QStringList>("captions");    // at each step; none: "Sekunda" throughout
+    QTest::newRow("ready, off, ready") << QList<int>{Ready, Off, Ready} << false << QStringList();
     QTest::newRow("a drill's round twice") << QList<int>{Ready, Marked, MarkedOff, Ready, Off, Ready, Marked,
-                                                          MarkedOff, Off, Ready} << false;
-    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked} << false;
-    QTest::newRow("on the window's background: ready, off, ready") << QList<int>{Ready, Off, Ready} << true;
-    QTest::newRow("on the window's background: checked, ready") << QList<int>{Checked, Ready} << true;
+                                                          MarkedOff, Off, Ready} << false << QStringList();
+    QTest::newRow("checked without the mark") << QList<int>{Checked, Ready, Checked} << false << QStringList();
+    QTest::newRow("on the window's background: ready, off, ready") << QList<int>{Ready, Off, Ready} << true
+                                                                  << QStringList();
+    QTest::newRow("on the window's background: checked, ready") << QList<int>{Checked, Ready} << true
+                                                               << QStringList();
+    // cmdZastav: only its caption changes between a hold and going on.
+    QTest::newRow("the caption alone changes") << QList<int>{Ready, Ready, Ready, Ready} << true
+                                               << QStringList{"Pozastavit", "Pokračovat", "Pozastavit", "Pokračovat"};
 }
 
 void TestRepaint::keptPicturesLookLikeQtsButton()
 {
     QFETCH(QList<int>, looks);
     QFETCH(bool, onWindowBackground);
+    QFETCH(QStringList, captions);
     QWidget host;
     host.setAutoFillBackground(true);
     QPushButton plain(QStringLiteral("Sekunda"), &host);
@@ -116,7 +123,12 @@ void TestRepaint::keptPicturesLookLikeQtsButton()
     host.resize(110, 110);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    for (int look : looks) {
+    for (int step = 0; step < looks.size(); ++step) {
+        const int look = looks[step];
+        if (!captions.isEmpty()) {
+            plain.setText(captions[step]);
+            kept.setText(captions[step]);
+        }
         giveLook(plain, static_cast<Look>(look));
         giveLook(kept, static_cast<Look>(look));
         // Over the window's background, as the screen shows them.
@@ -167,17 +179,17 @@ void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
                                  .arg(QLatin1String(what), list(counter.painted), list(changed))));
     };
     const auto nextTask = [&] {
-        while (w->drill().Prodleva > 0)
+        while (w->drill().Prodleva() > 0)
             w->tmrTimer_Timer();
         w->tmrTimer_Timer();
     };
     const AnswerGroup first = construct ? AnswerGroup::Letter : AnswerGroup::Interval;
     const AnswerGroup second = construct ? AnswerGroup::Accidental : AnswerGroup::Quality;
     const auto rightFirst = [&] {
-        return construct ? w->drill().Ukoly(w->drill().Aktualni).Nota2->Nazev() - 1 : w->drill().Reseni.Interval;
+        return construct ? w->drill().Ukoly(w->drill().Aktualni()).Nota2->Nazev() - 1 : w->drill().Reseni().Interval;
     };
     const auto rightSecond = [&] {
-        return construct ? w->drill().Ukoly(w->drill().Aktualni).Nota2->Posuvka() + 2 : w->drill().Reseni.Velikost;
+        return construct ? w->drill().Ukoly(w->drill().Aktualni()).Nota2->Posuvka() + 2 : w->drill().Reseni().Velikost;
     };
     for (int round = 0; round < 3; ++round) {
         step("first press", [&] { w->selectAnswer(first, rightFirst()); });
@@ -187,8 +199,8 @@ void TestRepaint::onlyButtonsWhoseLookChangesRepaint()
         step("next task after a wrong verdict", nextTask);
     }
     // Through to the last task of the set, then its verdict and the end of the set.
-    MsgBoxRecorder boxes;
-    while (w->drill().Aktualni < 100) {
+    MessageRecorder boxes;
+    while (w->drill().Aktualni() < 100) {
         w->selectAnswer(first, rightFirst());
         w->selectAnswer(second, rightSecond());
         nextTask();

@@ -46,12 +46,12 @@ private:
     {
         auto w = makeWindow();
         w->player().setMidiOutput(std::make_unique<RecordingOutput>(log));
-        w->waveOutGetNumDevs = [] { return 1; };
+        w->soundOutputPresent = [] { return true; };
         child<QCheckBox>(w->Zpusob(), QStringLiteral("chkZvuk"))->setChecked(true);
         chooseMode(*w, construct);
         return w;
     }
-    std::optional<MsgBoxRecorder> m_boxes;
+    std::optional<MessageRecorder> m_boxes;
 };
 
 void TestReplay::replaysFromTheShowToTheNextTask_data()
@@ -76,7 +76,7 @@ void TestReplay::replaysFromTheShowToTheNextTask()
     QCOMPARE(log, asShown);
     // After a wrong verdict, in the pause, and while the set is held: the same notes.
     w->selectAnswer(construct ? AnswerGroup::Letter : AnswerGroup::Interval, 0);
-    QCOMPARE(w->drill().Aktualni, 2);
+    QCOMPARE(w->drill().Aktualni(), 2);
     log.clear();
     w->KeyUp({Qt::Key_R, Qt::ShiftModifier});
     QCOMPARE(log, asShown);
@@ -98,7 +98,7 @@ void TestReplay::nothingWithoutSoundOrATask()
     w->KeyUp({Qt::Key_R}); // before the first set
     QVERIFY(log.isEmpty());
     w->cmdStart_Click();
-    m_boxes->answer = id::No;
+    m_boxes->answer = Answer::No;
     w->KeyUp({Qt::Key_Escape});
     log.clear();
     w->KeyUp({Qt::Key_R}); // after the set ended

@@ -3,7 +3,7 @@
 // screen reader is told. How the
 // pictures themselves look is in tst_staffdrawing.
 
-#include "music/msgbox.h"
+#include "ui/messages.h"
 #include "staff/WriteNoty.h"
 
 #include <QAccessible>
@@ -114,18 +114,18 @@ class MessageLog {
 public:
     MessageLog()
     {
-        m_previous = setMsgBoxHandler([this](const MsgBoxRequest &request) {
+        m_previous = setMessageHandler([this](const Message &request) {
             texts << request.title + QLatin1Char('|') + request.text;
-            styles << request.style;
-            return id::OK;
+            icons << request.icon;
+            return Answer::No;
         });
     }
-    ~MessageLog() { setMsgBoxHandler(m_previous); }
+    ~MessageLog() { setMessageHandler(m_previous); }
     QStringList texts;
-    QList<int> styles;
+    QList<MessageIcon> icons;
 
 private:
-    MsgBoxHandler m_previous;
+    MessageHandler m_previous;
 };
 
 QImage render(WriteNoty &view, qreal ratio = 1)
@@ -496,8 +496,8 @@ void TestWriteNoty::refused()
     MessageLog log;
     draw(*view, key, first, second);
     QCOMPARE(log.texts, messages);
-    for (int style : log.styles)
-        QCOMPARE(style, mb::IconError);
+    for (MessageIcon icon : log.icons)
+        QCOMPARE(icon, MessageIcon::Error);
     QCOMPARE(view->layout(), before);
     QCOMPARE(view->spokenDescription(), told);
 

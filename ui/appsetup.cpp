@@ -1,6 +1,6 @@
 #include "ui/appsetup.h"
 
-#include "ui/qtmsgbox.h"
+#include "ui/messages.h"
 #include "ui/uilook.h"
 
 #include <QApplication>

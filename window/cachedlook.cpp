@@ -2,11 +2,24 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <cmath>
 
 namespace sluchovka {
+
+WidgetLook lookOf(const QStyleOption &option, const QWidget &widget)
+{
+    WidgetLook look;
+    look.state = static_cast<int>(option.state);
+    look.direction = static_cast<int>(option.direction);
+    look.rect = option.rect;
+    look.style = widget.style();
+    look.palette = option.palette;
+    look.font = widget.font(); // what option.fontMetrics measures
+    return look;
+}
 
 void LookCache::paint(QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
                       bool opaque)
@@ -15,8 +28,6 @@ void LookCache::paint(QWidget &widget, WidgetLook look, const std::function<void
     const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     look.ratio = (target ? target : painter.device())->devicePixelRatioF();
     look.size = widget.size();
-    look.palette = widget.palette();
-    look.font = widget.font();
     if (opaque) {
         const QWidget *window = widget.window();
         look.background = window->palette().color(window->backgroundRole());

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -11,14 +12,20 @@
 #include <functional>
 
 class QPainter;
+class QStyleOption;
 class QWidget;
 
 namespace sluchovka {
 
-// Everything a styled control's picture depends on: the style option's state and features, its
-// size and resolution, palette, font, caption and icon.
+// Everything a styled control's picture depends on: every field of the style option the style
+// draws it from (state, direction, place, palette, font, and the control's own: features,
+// caption, icon), the style itself, the resolution, and the background under an opaque control.
+// Built by lookOf from the option, so that nothing the style paints is left out.
 struct WidgetLook {
     int state = 0;
+    int direction = 0;
+    QRect rect;
+    const void *style = nullptr;
     int features = 0;
     QSize size;
     qreal ratio = 1;
@@ -35,6 +42,9 @@ struct WidgetLook {
 // through the same handful of looks (ready, off, marked, marked and off) task after task, and a
 // dozen of them change at once on every verdict and every new task; drawing a kept picture
 // costs a fraction of laying out and shaping the caption again.
+// The look of the fields every style option has; the caller adds its control's own.
+WidgetLook lookOf(const QStyleOption &option, const QWidget &widget);
+
 class LookCache {
 public:
     // Paints the widget's look: the kept picture when one matches, otherwise the picture that

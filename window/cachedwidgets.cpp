@@ -15,8 +15,7 @@ void CachedButton::paintEvent(QPaintEvent *)
     // As QPushButton paints itself, through the style.
     QStyleOptionButton option;
     initStyleOption(&option);
-    WidgetLook look;
-    look.state = static_cast<int>(option.state);
+    WidgetLook look = lookOf(option, *this);
     look.features = static_cast<int>(option.features);
     // Some styles underline the access keys only while Alt is held.
     if (style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
@@ -55,8 +54,7 @@ void CachedFrame::paintEvent(QPaintEvent *)
     // As QGroupBox paints itself, through the style.
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    WidgetLook look;
-    look.state = static_cast<int>(option.state);
+    WidgetLook look = lookOf(option, *this);
     look.features = static_cast<int>(option.features) | static_cast<int>(option.subControls) << 8 |
                     static_cast<int>(option.textAlignment) << 16;
     look.text = option.text;

@@ -4,13 +4,13 @@
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
 #include "drill/answerkey.h"
-#include "music/msgbox.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 #include "staff/engraving.h"
+#include "ui/messages.h"
 #include "ui/uilook.h"
-#include "window/PictureBox.h"
+#include "window/timebar.h"
 #include "window/cachedwidgets.h"
 #include "window/setcompanion.h"
 
@@ -101,7 +101,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 {
     showModal = [](QDialog &dialog) { dialog.exec(); };
     keyPlatform = keyPlatformOf(QGuiApplication::platformName());
-    waveOutGetNumDevs = [] { return audioOutputDeviceCount(); };
+    soundOutputPresent = [] { return audioOutputDeviceCount() >= 1; };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
     setFont(sansFont(11));
@@ -178,7 +178,7 @@ void frmSluchovka::buildControls()
     cmdZastav->setEnabled(false);
     cmdEndSession->setEnabled(false);
 
-    picTiming = named(new PictureBox(central), "picTiming");
+    picTiming = named(new TimeBar(central), "picTiming");
     picTiming->setGeometry(136, 112, 17, 161);
     picTiming->hide();
 
@@ -303,18 +303,6 @@ frmZpusob &frmSluchovka::Zpusob()
     return *m_zpusob;
 }
 
-bool frmSluchovka::recognising()
-{
-    // Not the whole choice, which would also parse the dialog's three number boxes: every key
-    // asks this several times.
-    return Zpusob().recognising();
-}
-
-RangeChoice frmSluchovka::range()
-{
-    return Nastaveni().choice();
-}
-
 // ---- The set's lifecycle ----------------------------------------------------------------------
 
 void frmSluchovka::cmdStart_Click()
@@ -330,7 +318,7 @@ void frmSluchovka::cmdStart_Click()
 
 void frmSluchovka::NextTask()
 {
-    switch (m_drill.nextTask(range(), *m_random)) {
+    switch (m_drill.nextTask(m_range, *m_random)) {
     case NextStep::EndSet:
         EndSet(true);
         return;
@@ -339,13 +327,13 @@ void frmSluchovka::NextTask()
     case NextStep::ShowTask:
         break;
     }
-    if (!picTiming->isHidden())
-        picTiming->Cls();
+    if (m_drill.timeLimit())
+        picTiming->clear();
     cmdZastav->setEnabled(false);
     lblHodnoceni->hide();
     WriteNoty1->ClearText();
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
-    lblCisUkolu->setText(QString::number(m_drill.Aktualni));
+    lblCisUkolu->setText(QString::number(m_drill.Aktualni()));
     ShowTask();
 }
 
@@ -362,14 +350,14 @@ void frmSluchovka::EndSet(bool announce)
     // the next set would go on instead of holding.
     cmdZastav->setText(QStringLiteral("Pozastavit"));
     if (announce)
-        MsgBox(QStringLiteral("Tato sada příkladů byla ukončena."), mb::OK);
+        inform(QStringLiteral("Tato sada příkladů byla ukončena."));
 
     WriteNoty1->setBackColor(palette().color(QPalette::Button));
     WriteNoty1->ClearText();
-    showEmptyStaff(range().firstClef());
+    showEmptyStaff(m_range.firstClef());
 
-    if (!picTiming->isHidden())
-        picTiming->Cls();
+    if (m_drill.timeLimit())
+        picTiming->clear();
     lblHodnoceni->setText(QString());
     lblZadani->setText(QString());
     lblZadani->setAccessibleName(QString());
@@ -406,9 +394,9 @@ void frmSluchovka::cmdEndSession_Click()
     StopClock();
     // "Ne" is the default: the student reaches this question with Esc, and a reflex Enter must
     // not throw away the missed tasks that would carry over.
-    const int answer = MsgBox(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"),
-                              mb::YesNo | mb::DefButton2, QStringLiteral("Ukončení sady příkladů"));
-    if (answer == id::Yes)
+    const Answer answer = confirm(QStringLiteral("Chcete zapomenout tuto sadu příkladů?"), Answer::No,
+                                  QStringLiteral("Ukončení sady příkladů"));
+    if (answer == Answer::Yes)
         m_drill.forgetSet();
     EndSet(false);
 }
@@ -416,7 +404,7 @@ void frmSluchovka::cmdEndSession_Click()
 // The model's clock starts with its set; this shows it and starts the tick.
 void frmSluchovka::StartClock()
 {
-    lblCasCount->setText(clockText(m_drill.Sekundy));
+    lblCasCount->setText(clockText(m_drill.Sekundy()));
     tmrTimer.start();
 }
 

@@ -24,8 +24,8 @@ class QPushButton;
 
 namespace sluchovka {
 
-class PictureBox;
 class SetCompanion;
+class TimeBar;
 class WriteNoty;
 class frmCoJe;
 class frmNastaveni;
@@ -54,11 +54,11 @@ public:
     // Sounds each task's notes while sound is on.
     TaskPlayer &player() { return m_player; }
 
-    // Seams for tests: the random source, how a dialog is shown modally, and the count of audio
-    // output devices.
+    // Seams for tests: the random source, how a dialog is shown modally, and whether the system
+    // has a sound output to play through.
     void setRandomSource(std::unique_ptr<RandomSource> source);
     std::function<void(QDialog &)> showModal;
-    std::function<int()> waveOutGetNumDevs;
+    std::function<bool()> soundOutputPresent;
 
     // Set lifecycle.
     void cmdStart_Click();
@@ -68,7 +68,12 @@ public:
 
     // Showing a task.
     void ShowTask();
-    bool recognising();
+    bool recognising() const { return m_method.recognise; }
+
+    // The settings the window drills with: each dialog's last confirmed choice, taken when the
+    // dialog closed (the defaults before it was first opened).
+    const MethodChoice &methodChoice() const { return m_method; }
+    const RangeChoice &rangeChoice() const { return m_range; }
 
     // Answering. The handlers of the four button arrays, with the button's index.
     void optInterval_Click(int Index) { answerPressed(AnswerGroup::Interval, Index); }
@@ -112,7 +117,6 @@ protected:
 
 private:
     void buildControls();
-    RangeChoice range();
     void answerPressed(AnswerGroup group, int index);
     void showVerdict(Verdict verdict, bool timeout);
     void revealSecondNote(const Ukol &task);
@@ -136,6 +140,8 @@ private:
 
     Drill m_drill;
     std::unique_ptr<RandomSource> m_random;
+    MethodChoice m_method;
+    RangeChoice m_range = RangeChoice::initial();
 
     // Controls, by their design names.
     QLabel *Label2 = nullptr, *lblRight = nullptr, *lblRightCount = nullptr;
@@ -144,7 +150,7 @@ private:
     QFrame *Line1 = nullptr;
     QPushButton *cmdZpusob = nullptr, *cmdRozsah = nullptr, *cmdStart = nullptr;
     QPushButton *cmdZastav = nullptr, *cmdEndSession = nullptr;
-    PictureBox *picTiming = nullptr;
+    TimeBar *picTiming = nullptr;
     QLabel *lblCisUkolu = nullptr;
     WriteNoty *WriteNoty1 = nullptr;
     QLabel *lblHodnoceni = nullptr, *lblZadani = nullptr, *lblSipka = nullptr;

@@ -5,7 +5,6 @@
 #include "drill/answerkey.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
-#include "window/PictureBox.h"
 #include "window/setcompanion.h"
 
 #include <QGroupBox>
@@ -23,10 +22,8 @@ constexpr std::chrono::milliseconds kPrepareVerdictText{20};
 
 void frmSluchovka::ShowTask()
 {
-    const std::optional<int> answerTime =
-        picTiming->isHidden() ? std::nullopt : std::optional<int>(Zpusob().choice().limitSeconds);
     // False for a slot without both notes, or notes no button can name.
-    if (!m_drill.showTask(answerTime))
+    if (!m_drill.showTask(m_drill.timeLimit()))
         return;
     const Ukol &current = *m_drill.currentTask();
     clsNota &n1 = *current.Nota1;
@@ -44,7 +41,7 @@ void frmSluchovka::ShowTask()
         n1.setSilent(false);
         n2.setSilent(false);
         const ConstructPrompt prompt = constructPrompt(
-            n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, Zpusob().choice().abbreviated);
+            n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, m_method.abbreviated);
         lblZadani->setText(prompt.text);
         lblZadani->adjustSize();
         if (!prompt.arrow.isEmpty())
@@ -53,7 +50,7 @@ void frmSluchovka::ShowTask()
         lblSipka->adjustSize();
         // Read in full words whatever the style shows.
         lblZadani->setAccessibleName(
-            constructPrompt(n1, n2, {m_drill.Reseni.Interval, m_drill.Reseni.Velikost}, false).text);
+            constructPrompt(n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, false).text);
         showNotes(clef, &n1, &n2);
         // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
         // paints every change of this call in one frame before the next press is read, so an
@@ -66,7 +63,7 @@ void frmSluchovka::ShowTask()
     // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
     // still precede.
     QTimer::singleShot(kPrepareVerdictText, WriteNoty1,
-                       [view = WriteNoty1, text = m_drill.Reseni.Popis] { view->prepareText(text); });
+                       [view = WriteNoty1, text = m_drill.Reseni().Popis] { view->prepareText(text); });
 }
 
 // ---- The answer buttons -----------------------------------------------------------------------
@@ -202,7 +199,7 @@ void frmSluchovka::answerPressed(AnswerGroup group, int index)
         return;
     // The drill judges only a task waiting for its answer: a press that slips in after the
     // verdict (or outside a set) must not give the task a second one.
-    const PressResult result = m_drill.press(group, index, range(), recognising());
+    const PressResult result = m_drill.press(group, index, m_range, recognising());
     if (!result.accepted) {
         drop();
         return;
@@ -227,7 +224,7 @@ void frmSluchovka::answerPressed(AnswerGroup group, int index)
 void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
 {
     // The model has moved on to the next slot; the verdict belongs to the one before it.
-    const Ukol &task = m_drill.Ukoly(m_drill.Aktualni - 1);
+    const Ukol &task = m_drill.Ukoly(m_drill.Aktualni() - 1);
     for (AnswerGroup group : kAnswerGroups) {
         if (answerFrame(group)->isHidden())
             continue;
@@ -242,18 +239,18 @@ void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
     showCounters();
     if (verdict == Verdict::Right) {
         WriteNoty1->setBackColor(kYellow);
-        WriteNoty1->PrintText(m_drill.Reseni.Popis);
+        WriteNoty1->PrintText(m_drill.Reseni().Popis);
         revealSecondNote(task);
     } else {
         lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
         lblHodnoceni->adjustSize();
         lblHodnoceni->show();
         revealSecondNote(task);
-        WriteNoty1->PrintText(m_drill.Reseni.Popis);
+        WriteNoty1->PrintText(m_drill.Reseni().Popis);
     }
     cmdZastav->setEnabled(m_drill.canHold());
-    m_companion->verdictShown(task, m_drill.Aktualni - 1, verdict == Verdict::Right, timeout, recognising(),
-                              m_drill.Reseni.Popis);
+    m_companion->verdictShown(task, m_drill.Aktualni() - 1, verdict == Verdict::Right, timeout, recognising(),
+                              m_drill.Reseni().Popis);
 }
 
 void frmSluchovka::revealSecondNote(const Ukol &task)

@@ -57,7 +57,7 @@ void frmSluchovka::replayTask()
     // slot that comes next, until that one shows.
     const Drill &d = m_drill;
     const Ukol *task = d.waitingForAnswer() ? d.currentTask()
-                       : d.canHold() && d.Aktualni >= 2 ? &d.Ukoly(d.Aktualni - 1)
+                       : d.canHold() && d.Aktualni() >= 2 ? &d.Ukoly(d.Aktualni() - 1)
                                                         : nullptr;
     if (!task || !task->Nota1 || !task->Nota2)
         return;

@@ -7,7 +7,7 @@
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
-#include "window/PictureBox.h"
+#include "window/timebar.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -25,13 +25,9 @@ void frmSluchovka::tmrTimer_Timer()
         return;
     }
     if (tick.clockAdvanced)
-        lblCasCount->setText(clockText(m_drill.Sekundy));
-    if (tick.bar) {
-        if (tick.bar->whole)
-            picTiming->FillBox(0, 0, picTiming->ScaleWidth(), picTiming->ScaleHeight());
-        else
-            picTiming->FillBox(0, tick.bar->top, picTiming->ScaleWidth(), tick.bar->bottom);
-    }
+        lblCasCount->setText(clockText(m_drill.Sekundy()));
+    if (tick.bar)
+        picTiming->fill(*tick.bar);
     if (tick.timedOut)
         showVerdict(Verdict::Wrong, true);
 }
@@ -61,8 +57,9 @@ void frmSluchovka::cmdZpusob_Click()
 
 void frmSluchovka::applyZpusob()
 {
-    const MethodChoice method = Zpusob().choice();
-    const RangeChoice allowed = range();
+    m_method = Zpusob().choice();
+    const MethodChoice &method = m_method;
+    const RangeChoice &allowed = m_range;
 
     fraNoty->setVisible(!method.recognise);
     fraPosuvky->setVisible(!method.recognise && !allowed.noAccidentals);
@@ -71,16 +68,16 @@ void frmSluchovka::applyZpusob()
     fraIntervaly->setVisible(method.recognise);
     fraVelikost->setVisible(method.recognise && !allowed.namesOnly);
     if (method.timeLimit) {
-        m_drill.setTimeLimit(method.limitSeconds, picTiming->ScaleHeight());
-        picTiming->Cls();
+        m_drill.setTimeLimit(method.limitSeconds, picTiming->innerHeight());
+        picTiming->clear();
         picTiming->setVisible(true);
     } else {
-        m_drill.setTimeLimit(std::nullopt, picTiming->ScaleHeight());
+        m_drill.setTimeLimit(std::nullopt, picTiming->innerHeight());
         picTiming->setVisible(false);
     }
     m_drill.setPauses(method.pauseAfterRight, method.pauseAfterWrong);
     if (method.sound) {
-        if (waveOutGetNumDevs && waveOutGetNumDevs() >= 1)
+        if (soundOutputPresent && soundOutputPresent())
             m_player.MidiOpen();
     } else {
         m_player.MidiClose();
@@ -95,9 +92,10 @@ void frmSluchovka::cmdRozsah_Click()
 
 void frmSluchovka::applyNastaveni()
 {
-    if (Nastaveni().tag() != QStringLiteral("OK"))
+    if (Nastaveni().result() != QDialog::Accepted)
         return;
-    const RangeChoice allowed = range();
+    m_range = Nastaveni().choice();
+    const RangeChoice &allowed = m_range;
     const bool recognise = recognising();
     fraVelikost->setVisible(recognise && !allowed.namesOnly);
     fraPosuvky->setVisible(!recognise && !allowed.noAccidentals);

@@ -59,7 +59,7 @@ int runCase(const QString &which, const QString &soundfont)
         for (int task = 0; task < 3; ++task) {
             runEventLoopFor(1100);
             answer(*w, true);
-            while (w->drill().Prodleva >= 0)
+            while (w->drill().Prodleva() >= 0)
                 w->tmrTimer_Timer();
         }
         runEventLoopFor(1100);

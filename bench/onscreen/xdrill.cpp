@@ -9,7 +9,7 @@
 
 #include "ui/appsetup.h"
 #include "window/frmSluchovka.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 
@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setUpApplication();
     // The notice at the end of a set is answered at once.
-    setMsgBoxHandler([](const MsgBoxRequest &) { return id::OK; });
+    setMessageHandler([](const Message &) { return Answer::No; });
     frmSluchovka window;
     window.setRandomSource(std::make_unique<SeededRandom>(13));
     bench::ScreenProbe probe(window);
@@ -34,9 +34,9 @@ int main(int argc, char *argv[])
     auto *clock = window.findChild<QTimer *>(QStringLiteral("tmrTimer"));
     const auto tellTask = [&drill] {
         bench::ScreenProbe::say(QStringLiteral("task %1 %2 %3")
-                                    .arg(drill.Aktualni)
-                                    .arg(drill.Reseni.Interval)
-                                    .arg(drill.Reseni.Velikost));
+                                    .arg(drill.Aktualni())
+                                    .arg(drill.Reseni().Interval)
+                                    .arg(drill.Reseni().Velikost));
     };
     probe.setCommandHandler([&](const QString &line) {
         if (line == QLatin1String("start")) {
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     probe.setKeyHandler([&](int key) {
         if (key != Qt::Key_F9)
             return false;
-        while (drill.Prodleva > 0)
+        while (drill.Prodleva() > 0)
             window.tmrTimer_Timer();
         window.tmrTimer_Timer();
         // Told behind the paint pass the tick asked for, so that the telling is not timed.

@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
 
     std::vector<std::pair<int, int>> expected; // the two keys of each task
     const auto noteExpected = [&] {
-        const Ukol &task = w->drill().Ukoly(w->drill().Aktualni);
+        const Ukol &task = w->drill().Ukoly(w->drill().Aktualni());
         expected.emplace_back(task.Nota1->MidiTon(), task.Nota2->MidiTon());
     };
 
@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
             return;
         }
         answer(*w, true);
-        while (w->drill().Prodleva >= 0)
+        while (w->drill().Prodleva() >= 0)
             w->tmrTimer_Timer();
         noteExpected();
     });

@@ -4,8 +4,8 @@
 
 #include "dialogtestsupport.h"
 #include "window/frmSluchovka.h"
-#include "window/PictureBox.h"
-#include "music/msgbox.h"
+#include "window/timebar.h"
+#include "ui/messages.h"
 #include "staff/WriteNoty.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
@@ -53,16 +53,16 @@ inline QList<QPushButton *> answerButtons(const frmSluchovka &w, AnswerGroup gro
 }
 
 // Records every message box and answers it with a chosen button.
-class MsgBoxRecorder {
+class MessageRecorder {
 public:
-    MsgBoxRecorder()
+    MessageRecorder()
     {
-        m_previous = setMsgBoxHandler([this](const MsgBoxRequest &r) {
+        m_previous = setMessageHandler([this](const Message &r) {
             requests.push_back(r);
             return answer;
         });
     }
-    ~MsgBoxRecorder() { setMsgBoxHandler(std::move(m_previous)); }
+    ~MessageRecorder() { setMessageHandler(std::move(m_previous)); }
     QStringList texts() const
     {
         QStringList out;
@@ -71,11 +71,11 @@ public:
         return out;
     }
 
-    std::vector<MsgBoxRequest> requests;
-    int answer = id::OK;
+    std::vector<Message> requests;
+    Answer answer = Answer::No; // a question is answered No unless a test says otherwise
 
 private:
-    MsgBoxHandler m_previous;
+    MessageHandler m_previous;
 };
 
 // A main window with a seeded random source, whose dialogs are "shown" by confirming them at once.
@@ -84,7 +84,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed = 1)
     auto w = std::make_unique<frmSluchovka>();
     w->setRandomSource(std::make_unique<SeededRandom>(seed));
     w->showModal = [](QDialog &) {};
-    w->waveOutGetNumDevs = [] { return 0; };
+    w->soundOutputPresent = [] { return false; };
     return w;
 }
 
@@ -99,10 +99,9 @@ inline std::shared_ptr<clsNota> note(int absVyska, int posuvka)
 // Puts the given task into the slot on show and shows it again, as NextTask would.
 inline void setTask(frmSluchovka &w, int clef, int abs1, int pos1, int abs2, int pos2)
 {
-    Ukol &slot = w.drill().Ukoly(w.drill().Aktualni);
-    slot.Klic = clef;
-    slot.Nota1 = note(abs1, pos1);
-    slot.Nota2 = note(abs2, pos2);
+    Drill &drill = w.drill();
+    drill.prepareTask(drill.Aktualni(), Ukol{clef, note(abs1, pos1), note(abs2, pos2),
+                                             drill.Ukoly(drill.Aktualni()).Stav});
     w.ShowTask();
 }
 

@@ -4,7 +4,7 @@
 // boxes answered at once, and a student who knows the answers.
 
 #include "drilltestsupport.h"
-#include "music/msgbox.h"
+#include "ui/messages.h"
 #include "settings/frmZpusob.h"
 #include "sound/midioutput.h"
 
@@ -38,7 +38,7 @@ inline void defaultToOffscreen()
 
 inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool construct)
 {
-    setMsgBoxHandler([](const MsgBoxRequest &) { return id::OK; });
+    setMessageHandler([](const Message &) { return Answer::No; });
     auto w = testing::makeWindow(seed);
     if (construct)
         testing::chooseMode(*w, true);
@@ -50,7 +50,7 @@ inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed, bool constru
 inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 {
     w.player().setMidiOutput(std::move(output));
-    w.waveOutGetNumDevs = [] { return 1; };
+    w.soundOutputPresent = [] { return true; };
     frmZpusob &z = w.Zpusob();
     testing::child<QCheckBox>(z, QStringLiteral("chkZvuk"))->setChecked(true);
     z.cmdOK_Click();
@@ -61,16 +61,16 @@ inline void turnSoundOn(frmSluchovka &w, std::unique_ptr<MidiOutput> output)
 inline void answer(frmSluchovka &w, bool right)
 {
     if (w.recognising()) {
-        const int interval = w.drill().Reseni.Interval;
+        const int interval = w.drill().Reseni().Interval;
         if (!right) {
             w.selectAnswer(AnswerGroup::Interval, (interval + 1) % 10);
             return;
         }
         w.selectAnswer(AnswerGroup::Interval, interval);
-        w.selectAnswer(AnswerGroup::Quality, w.drill().Reseni.Velikost);
+        w.selectAnswer(AnswerGroup::Quality, w.drill().Reseni().Velikost);
         return;
     }
-    const clsNota &target = *w.drill().Ukoly(w.drill().Aktualni).Nota2;
+    const clsNota &target = *w.drill().Ukoly(w.drill().Aktualni()).Nota2;
     if (!right) {
         w.selectAnswer(AnswerGroup::Letter, target.Nazev() % 7);
         return;
@@ -87,8 +87,8 @@ inline int playSet(frmSluchovka &w)
     w.cmdStart_Click();
     int shown = 0;
     // A set takes a few hundred ticks; the bound only keeps a broken window from spinning.
-    for (int ticks = 0; w.drill().Aktualni != 0 && ticks < 100000; ++ticks) {
-        if (w.drill().Prodleva == -1) {
+    for (int ticks = 0; w.drill().Aktualni() != 0 && ticks < 100000; ++ticks) {
+        if (w.drill().Prodleva() == -1) {
             ++shown;
             answer(w, shown % 7 != 0);
         }
