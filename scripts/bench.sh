@@ -80,7 +80,6 @@ bench_all() {
     read -r lo mid hi unit rest <<<"$figure"
     case $name in
       *OpenBlocks*) target="< 16 ms" ;;
-      *AudioBufferLatency*) target="note starts < 15 ms" ;;
       *FirstSoundOn*|*MidiOpenBlocks*) target="< 16 ms" ;;
       *PeakLevel*) target="peak near -12 dBFS" ;;
       *) target="-" ;;
