@@ -218,7 +218,7 @@ if [[ -x $bin/sound_robustness ]]; then
     awk '{ v[NR] = $1 } END { if (NR) printf "min %s median %s max %s", v[1], v[int((NR+1)/2)], v[NR] }'; }
   row_from "Sound, nothing wrong (reference): longest gap of a 5 ms timer (3 runs)" "$(field nothing longest_gap_ms)" " ms" "-"
   row_from "Sound, nothing wrong (reference): close request to process end" "$(field nothing exit_ms)" " ms" "-"
-  for case in server_queue_full server_never_answers soundfont_stalled; do
+  for case in server_queue_full server_never_answers server_stopped soundfont_stalled; do
     row_from "Sound on, $case: longest gap of a 5 ms timer" "$(field $case longest_gap_ms)" " ms" "< 16 ms"
     row_from "Sound on, $case: destroying the output" "$(field $case destroy_ms)" " ms" "< 1000 ms"
     row_from "Sound on, $case: close request to process end" "$(field $case exit_ms)" " ms" "< 1000 ms"
