@@ -91,8 +91,6 @@ private:
             std::lock_guard lock(m_mutex);
             m_samples.insert(m_samples.end(), chunk.begin(), chunk.end());
             m_atSink.push_back(now - std::chrono::microseconds(latency == pa_usec_t(-1) ? 0 : latency));
-            if (qEnvironmentVariableIsSet("PULSE_SOUND_VERBOSE") && m_atSink.size() % 500 == 0)
-                std::printf("  record latency %.1f ms\n", double(latency) / 1000.0);
         }
     }
 
@@ -121,7 +119,7 @@ int dropOuts(const std::vector<float> &x, std::size_t from, std::size_t to)
 std::size_t firstSound(const std::vector<float> &x, std::size_t from)
 {
     for (std::size_t i = from; i < x.size(); ++i)
-        if (std::fabs(x[i]) > 1e-3F)
+        if (std::fabs(x[i]) > 1e-4F)
             return i;
     return x.size();
 }
@@ -176,8 +174,6 @@ void dropOutRun(const std::string &server, const std::string &soundfont, FluidSy
     Recorder recorder(server);
     // A null sink's first second and a half after a stream opens can deliver only a few periods.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    if (qEnvironmentVariableIsSet("PULSE_SOUND_VERBOSE"))
-        std::printf("  starts after the warm-up: %d\n", output.driverStarts());
     int dropouts = 0;
     double loaded = 0;
     {
@@ -220,7 +216,13 @@ void latencyRun(const std::string &server, const std::string &soundfont, bool bu
     std::vector<double> ms;
     for (int i = 0; i < 40; ++i) {
         synth->allSoundsOff();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Until the reverb's tail is gone too: 50 ms of near silence at the sink.
+        for (const auto until = Clock::now() + std::chrono::seconds(4); Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto x = recorder.samples();
+            if (x.size() > 2205 && firstSound(x, x.size() - 2205) == x.size())
+                break;
+        }
         const std::size_t from = recorder.size();
         const auto noteOn = Clock::now();
         engine.noteOn(60 + i % 12, NoteVelocity);

@@ -134,7 +134,7 @@ public:
         m_server.setStandardOutputFile(QProcess::nullDevice());
         m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(m_program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                   QStringLiteral("--use-pid-file=no"), QStringLiteral("-vvvv"),
+                                   QStringLiteral("--use-pid-file=no"),
                                    QStringLiteral("--load=module-null-sink sink_name=test rate=44100"),
                                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket()});
         if (!m_server.waitForStarted(boundMs))
