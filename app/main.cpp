@@ -1,3 +1,4 @@
+#include "sound/fluidsynthoutput.h"
 #include "ui/appsetup.h"
 #include "window/frmSluchovka.h"
 
@@ -5,9 +6,13 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    sluchovka::setUpApplication();
-    sluchovka::frmSluchovka window;
-    window.show();
-    return app.exec();
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        sluchovka::setUpApplication();
+        sluchovka::frmSluchovka window;
+        window.show();
+        code = app.exec();
+    }
+    return sluchovka::leaveProcess(code);
 }

@@ -104,16 +104,6 @@ void BM_SoundfontPeakLevel(benchmark::State &state, const std::string &soundfont
     state.counters["audio_s"] = benchmark::Counter(2.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_AudioBufferLatency(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FluidSynthOutput::bufferLatencyMs());
-    state.counters["buffer_ms"] = FluidSynthOutput::bufferLatencyMs();
-    // A note-on can wait up to one chunk before the driver renders the next one.
-    state.counters["worst_note_start_ms"] =
-        FluidSynthOutput::bufferLatencyMs() + 1000.0 * FluidSynthOutput::ChunkFrames / FluidSynthOutput::SampleRate;
-}
-
 // Passes everything to the real output and notes when the first note-on of a call has been
 // handed to it.
 class TimingOutput : public MidiOutput {
@@ -189,7 +179,6 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);
-    benchmark::RegisterBenchmark("BM_AudioBufferLatency", BM_AudioBufferLatency);
     for (const auto &soundfont : soundfontSearchList()) {
         const std::string name = shortName(soundfont);
         benchmark::RegisterBenchmark(("BM_OpenBlocks/" + name).c_str(), openOutput, soundfont, Span::OpenCall)

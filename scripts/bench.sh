@@ -80,7 +80,6 @@ bench_all() {
     read -r lo mid hi unit rest <<<"$figure"
     case $name in
       *OpenBlocks*) target="< 16 ms" ;;
-      *AudioBufferLatency*) target="note starts < 15 ms" ;;
       *FirstSoundOn*|*MidiOpenBlocks*) target="< 16 ms" ;;
       *PeakLevel*) target="peak near -12 dBFS" ;;
       *) target="-" ;;
@@ -194,18 +193,25 @@ if [[ ${SLUCHOVKA_BENCH_QUICK:-} != 1 ]]; then
   read -r _ _ tasks _ median _ worst _ min _ max _ <<<"$line"
   row "Spacing of a task's two notes in the sound over ${tasks:-?} tasks (worst deviation from 999 ms: ${worst:-?} ms)" \
     "${min:-?} ms" "${median:-?} ms" "${max:-?} ms" "999 ms within 1.45 ms"
-  # Drop-outs and note-on to sink through a private PulseAudio server (about three minutes).
+  # Drop-outs, note-on to sink and the return after a crash through a private PulseAudio server
+  # (about three minutes).
   if [[ -x $bin/pulse_sound ]]; then
     while read -r line; do
       case $line in
         "pulse_sound: skipped"*) echo "- PulseAudio figures skipped: ${line#pulse_sound: skipped: }" >>"$notes" ;;
-        "pulse_sound "*)
-          read -r _ who _ frames _ ms _ rt _ secs _ drops _ perminute _ _ median _ low _ max <<<"$line"
-          what="ours"; [[ $who == fluidsynth ]] && what="FluidSynth's own driver, period $frames frames"
-          [[ $rt == 0 ]] && what="$what, ordinary priority"
-          row "PulseAudio null sink, all cores busy, $what, queue $ms ms: drop-outs in $secs s" "-" "$drops" "-" "0"
-          [[ $who == ours ]] && row "PulseAudio null sink, all cores busy, $what, queue $ms ms: note-on to sink (server's account)" \
-            "$low ms" "$median ms" "$max ms" "< 15 ms"
+        "pulse_sound dropouts "*)
+          read -r _ _ _ period _ periods _ rt _ secs _ drops _ restarts <<<"$line"
+          what="period $period x $periods"; [[ $rt != 0 ]] && what="$what, real-time priority $rt"
+          row "PulseAudio null sink, all cores busy, $what: drop-outs in $secs s (restarts: $restarts)" "-" "$drops" "-" "0"
+          ;;
+        "pulse_sound latency "*)
+          read -r _ _ _ busy _ notes _ _ median _ low _ max <<<"$line"
+          what="quiet machine"; [[ $busy == 1 ]] && what="all cores busy"
+          row "PulseAudio null sink, $what: note-on to the first sample at the sink ($notes notes)" "$low ms" "$median ms" "$max ms" "<= 25 ms median"
+          ;;
+        "pulse_sound comeback "*)
+          read -r _ _ _ rounds _ _ median _ low _ max <<<"$line"
+          row "PulseAudio killed and started again: its return to the first sound at its sink ($rounds rounds)" "$low ms" "$median ms" "$max ms" "<= 2000 ms"
           ;;
       esac
     done < <("$bin/pulse_sound" 2>/dev/null || true)
@@ -219,7 +225,7 @@ if [[ -x $bin/sound_robustness ]]; then
     awk '{ v[NR] = $1 } END { if (NR) printf "min %s median %s max %s", v[1], v[int((NR+1)/2)], v[NR] }'; }
   row_from "Sound, nothing wrong (reference): longest gap of a 5 ms timer (3 runs)" "$(field nothing longest_gap_ms)" " ms" "-"
   row_from "Sound, nothing wrong (reference): close request to process end" "$(field nothing exit_ms)" " ms" "-"
-  for case in server_queue_full server_never_answers soundfont_stalled; do
+  for case in server_queue_full server_never_answers server_stopped soundfont_stalled; do
     row_from "Sound on, $case: longest gap of a 5 ms timer" "$(field $case longest_gap_ms)" " ms" "< 16 ms"
     row_from "Sound on, $case: destroying the output" "$(field $case destroy_ms)" " ms" "< 1000 ms"
     row_from "Sound on, $case: close request to process end" "$(field $case exit_ms)" " ms" "< 1000 ms"

@@ -1,10 +1,9 @@
 #include "sound/fluidsynthoutput.h"
 
-#include "sound/audiosink.h"
-#include "sound/fluidsynthapi.h"
+#include "sound/audiodriver.h"
 
 #include <alsa/asoundlib.h>
-#include <glib.h>
+#include <fluidsynth.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -17,7 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
-#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +39,8 @@ constexpr float MaxGain = 4.0F;
 constexpr int ProbeTimeoutMs = 200;
 // How long closing lets the fade play out through the driver before stopping it.
 constexpr auto FadeBound = std::chrono::milliseconds(150);
+// How often the worker looks at a playing driver.
+constexpr auto WatchInterval = std::chrono::milliseconds(50);
 
 constexpr const char *DebianSoundfonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
@@ -50,28 +51,25 @@ constexpr const char *DebianSoundfonts[] = {
     "/usr/share/sounds/sf3/MuseScore_General_Lite.sf3",
 };
 
-// The drivers FluidSynth 2 may be built with. Used where opening the library to ask it would
-// cost the caller too much: whether this build has one is found out when it is started.
+// The drivers FluidSynth 2 may be built with. Used where asking the library would cost the
+// caller too much: whether this build has one is found out when it is started.
 constexpr const char *FluidSynthDriverNames[] = {
     "alsa", "jack", "oss", "pulseaudio", "pipewire", "sdl2", "portaudio", "file", "coreaudio",
     "dsound", "wasapi", "waveout", "opensles", "oboe", "sndman", "dart", "kai",
 };
 
-std::atomic<int> g_liveWorkers {0};
+std::atomic<int> g_liveThreads {0};
 
 struct SettingsDeleter {
-    const FluidSynthApi *fs = nullptr;
-    void operator()(fluid_settings_t *p) const { fs->delete_fluid_settings(p); }
+    void operator()(fluid_settings_t *p) const { delete_fluid_settings(p); }
 };
 struct SynthDeleter {
-    const FluidSynthApi *fs = nullptr;
-    void operator()(fluid_synth_t *p) const { fs->delete_fluid_synth(p); }
+    void operator()(fluid_synth_t *p) const { delete_fluid_synth(p); }
 };
 using SettingsPtr = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using SynthPtr = std::unique_ptr<fluid_synth_t, SynthDeleter>;
 
 void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
-void ignoreGLibLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
 
 std::string environment(const char *name)
 {
@@ -86,13 +84,10 @@ bool isReadableFile(const std::string &path)
         && ::access(path.c_str(), R_OK) == 0;
 }
 
-bool fillAddress(const std::string &path, sockaddr_un &addr)
+bool isSocket(const std::string &path)
 {
-    if (path.empty() || path.size() >= sizeof(addr.sun_path))
-        return false;
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.c_str(), path.size());
-    return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // Connects without blocking and waits at most ProbeTimeoutMs. A server whose queue of
@@ -100,8 +95,10 @@ bool fillAddress(const std::string &path, sockaddr_un &addr)
 bool unixSocketAnswers(const std::string &path)
 {
     sockaddr_un addr {};
-    if (!fillAddress(path, addr))
+    if (path.empty() || path.size() >= sizeof(addr.sun_path))
         return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
@@ -117,8 +114,8 @@ bool unixSocketAnswers(const std::string &path)
     return ok;
 }
 
-// Where the user's PulseAudio (or PipeWire) server listens; empty for a remote server, which
-// cannot be looked at without the client library: whoever set it means it.
+// Where the user's PulseAudio (or PipeWire's pulse) server listens. A remote server cannot be
+// looked at without its client library: whoever set it means it.
 struct PulseLocation {
     bool remote = false;
     std::vector<std::string> sockets;
@@ -142,58 +139,27 @@ PulseLocation pulseLocation(const SoundEnvironment &env)
     return where;
 }
 
-bool pulseServerReachable(const SoundEnvironment &env)
-{
-    const PulseLocation where = pulseLocation(env);
-    if (where.remote)
-        return true;
-    return std::any_of(where.sockets.begin(), where.sockets.end(), unixSocketAnswers);
-}
-
-// A socket is there: no connection is tried, so nothing can wait.
+// A socket is there: no connection is tried, so nothing can wait. A server that was killed
+// leaves its socket behind, so this also holds while it is away and until it is back.
 bool pulseSocketPresent(const SoundEnvironment &env)
 {
     const PulseLocation where = pulseLocation(env);
-    if (where.remote)
-        return true;
-    return std::any_of(where.sockets.begin(), where.sockets.end(), [](const std::string &path) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-    });
+    return where.remote || std::any_of(where.sockets.begin(), where.sockets.end(), isSocket);
+}
+
+std::string pipewireSocket(const SoundEnvironment &env)
+{
+    const std::string &dir = env.pipewireDir.empty() ? env.runtimeDir : env.pipewireDir;
+    const std::string remote = env.pipewireRemote.empty() ? std::string("pipewire-0") : env.pipewireRemote;
+    if (remote.front() == '/')
+        return remote;
+    return dir.empty() ? std::string() : dir + "/" + remote;
 }
 
 bool isFluidSynthDriverName(const std::string &name)
 {
     return std::find(std::begin(FluidSynthDriverNames), std::end(FluidSynthDriverNames), name)
         != std::end(FluidSynthDriverNames);
-}
-
-// Without the library no driver is known.
-std::vector<std::string> knownAudioDrivers()
-{
-    std::vector<std::string> names;
-    const FluidSynthApi *fs = fluidSynth();
-    if (!fs)
-        return names;
-    silenceSynthLogs();
-    SettingsPtr settings(fs->new_fluid_settings(), SettingsDeleter{fs});
-    if (!settings)
-        return names;
-    fs->fluid_settings_foreach_option(settings.get(), "audio.driver", &names,
-                                      [](void *data, const char *, const char *option) {
-                                          static_cast<std::vector<std::string> *>(data)->emplace_back(option);
-                                      });
-    return names;
-}
-
-// SLUCHOVKA_AUDIO_DRIVER when FluidSynth knows the name; an unknown name counts as unset, and so
-// does any name when FluidSynth cannot be loaded.
-std::string forcedAudioDriver(const SoundEnvironment &env)
-{
-    if (env.audioDriver.empty())
-        return {};
-    const auto known = knownAudioDrivers();
-    return std::find(known.begin(), known.end(), env.audioDriver) != known.end() ? env.audioDriver : std::string();
 }
 
 float peakOf(const std::vector<float> &samples)
@@ -209,21 +175,9 @@ float peakOf(const std::vector<float> &samples)
 SoundEnvironment SoundEnvironment::current()
 {
     return {environment("SLUCHOVKA_SOUNDFONT"), environment("SLUCHOVKA_AUDIO_DRIVER"),
-            environment("SLUCHOVKA_AUDIO_FILE"), environment("PULSE_SERVER"), environment("XDG_RUNTIME_DIR")};
-}
-
-void silenceSynthLogs()
-{
-    static std::once_flag once;
-    // FluidSynth's own log is silenced as it is loaded, before anything else runs in it.
-    std::call_once(once, [] {
-        snd_lib_error_set_handler(ignoreAlsaError);
-        // libinstpatch, behind FluidSynth's DLS loader, logs without a domain of its own.
-        g_log_set_handler(nullptr,
-                          GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE
-                                         | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG | G_LOG_FLAG_RECURSION),
-                          ignoreGLibLog, nullptr);
-    });
+            environment("SLUCHOVKA_AUDIO_FILE"),  environment("PULSE_SERVER"),
+            environment("XDG_RUNTIME_DIR"),       environment("PIPEWIRE_RUNTIME_DIR"),
+            environment("PIPEWIRE_REMOTE")};
 }
 
 std::vector<std::string> soundfontSearchList(const SoundEnvironment &env)
@@ -250,12 +204,20 @@ std::vector<std::string> soundfontSearchList(const SoundEnvironment &env)
 
 std::vector<std::string> audioDriverSearchList(const SoundEnvironment &env)
 {
-    if (auto forced = forcedAudioDriver(env); !forced.empty())
-        return {forced};
+    const auto known = availableAudioDrivers();
+    const auto has = [&known](const char *name) { return std::find(known.begin(), known.end(), name) != known.end(); };
+    if (!env.audioDriver.empty() && has(env.audioDriver.c_str()))
+        return {env.audioDriver};
     std::vector<std::string> drivers;
-    if (pulseServerReachable(env))
+    // PipeWire's own driver only where the server answers at once: its client library waits
+    // without a bound for a server that is not there.
+    if (has("pipewire") && unixSocketAnswers(pipewireSocket(env)))
+        drivers.emplace_back("pipewire");
+    if (pulseSocketPresent(env))
         drivers.emplace_back("pulseaudio");
-    drivers.emplace_back("alsa");
+    // Straight to the card only where no server would own it.
+    if (drivers.empty())
+        drivers.emplace_back("alsa");
     return drivers;
 }
 
@@ -268,7 +230,7 @@ int audioOutputDeviceCount()
     int count = 0;
     for (int card = -1; snd_card_next(&card) == 0 && card >= 0;)
         ++count;
-    if (pulseSocketPresent(env))
+    if (pulseSocketPresent(env) || isSocket(pipewireSocket(env)))
         ++count;
     return count;
 }
@@ -276,11 +238,9 @@ int audioOutputDeviceCount()
 // ---------------------------------------------------------------------------------------------
 
 struct SoundfontSynth::Impl {
-    const FluidSynthApi *fs = nullptr;
     SettingsPtr settings;
     SynthPtr synth;
     std::string soundfontPath;
-    int soundfontId = -1;
 };
 
 SoundfontSynth::SoundfontSynth(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -289,17 +249,14 @@ SoundfontSynth::~SoundfontSynth() = default;
 std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::string> &soundfonts,
                                                      const ReadControl &control)
 {
-    const FluidSynthApi *fs = fluidSynth();
-    if (!fs)
-        return nullptr;
     silenceSynthLogs();
-    SettingsPtr settings(fs->new_fluid_settings(), SettingsDeleter{fs});
+    SettingsPtr settings(new_fluid_settings());
     if (!settings)
         return nullptr;
-    fs->fluid_settings_setnum(settings.get(), "synth.sample-rate", FluidSynthOutput::SampleRate);
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", FluidSynthOutput::SampleRate);
     // Only the samples of the selected programs are read: a fraction of the time and memory of
     // the whole of a 150 MB soundfont.
-    fs->fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
 
     for (const auto &path : soundfonts) {
         if (control.stopped())
@@ -309,47 +266,45 @@ std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::stri
         if (!looksLikeSoundfont(path, control))
             continue;
         auto impl = std::make_unique<Impl>();
-        impl->fs = fs;
         // A failed load can leave a half-built soundfont behind; a fresh synth for each try
         // keeps the next one clean.
-        impl->synth = SynthPtr(fs->new_fluid_synth(settings.get()), SynthDeleter{fs});
-        if (!impl->synth || !useStoppableReads(*fs, settings.get(), impl->synth.get()))
+        impl->synth = SynthPtr(new_fluid_synth(settings.get()));
+        if (!impl->synth || !useStoppableReads(settings.get(), impl->synth.get()))
             return nullptr;
         int id = FLUID_FAILED;
         {
             ReadScope scope(control);
-            id = fs->fluid_synth_sfload(impl->synth.get(), soundfontLoadName(path).c_str(), 1);
+            id = fluid_synth_sfload(impl->synth.get(), soundfontLoadName(path).c_str(), 1);
         }
         if (control.stopped())
             return nullptr;
         if (id == FLUID_FAILED)
             continue;
         impl->soundfontPath = path;
-        impl->soundfontId = id;
 
         std::unique_ptr<SoundfontSynth> synth(new SoundfontSynth(std::move(impl)));
         fluid_synth_t *s = synth->d->synth.get();
         // Soundfonts differ by 6 dB and more at the same gain, so the level is set by ear, by
         // measuring one note: peaks near -12 dBFS leave room for the second note of an
         // interval. The effects stay off meanwhile, as nothing silences the reverb's tail.
-        fs->fluid_synth_reverb_on(s, -1, 0);
-        fs->fluid_synth_chorus_on(s, -1, 0);
-        fs->fluid_synth_set_gain(s, 1.0F);
+        fluid_synth_reverb_on(s, -1, 0);
+        fluid_synth_chorus_on(s, -1, 0);
+        fluid_synth_set_gain(s, 1.0F);
         {
             ReadScope scope(control);
-            fs->fluid_synth_program_select(s, NoteChannel, id, 0, 0);
+            fluid_synth_program_select(s, NoteChannel, id, 0, 0);
         }
-        fs->fluid_synth_noteon(s, NoteChannel, CalibrationKey, NoteVelocity);
+        fluid_synth_noteon(s, NoteChannel, CalibrationKey, NoteVelocity);
         const float peak = peakOf(synth->renderFloat(CalibrationFrames));
         // Samples that are missing, broken or all zero load without complaint and sound nothing.
         if (20.0 * std::log10(std::max(peak, 1e-12F)) < SilentBelowDbfs)
             continue;
         const float gain = static_cast<float>(std::pow(10.0, TargetPeakDbfs / 20.0)) / peak;
-        fs->fluid_synth_set_gain(s, std::clamp(gain, MinGain, MaxGain));
+        fluid_synth_set_gain(s, std::clamp(gain, MinGain, MaxGain));
         // Not a system reset: that lets the note ring out in its release, even after this.
-        fs->fluid_synth_all_sounds_off(s, -1);
-        fs->fluid_synth_reverb_on(s, -1, 1);
-        fs->fluid_synth_chorus_on(s, -1, 1);
+        fluid_synth_all_sounds_off(s, -1);
+        fluid_synth_reverb_on(s, -1, 1);
+        fluid_synth_chorus_on(s, -1, 1);
         synth->d->settings = std::move(settings);
         return synth;
     }
@@ -358,14 +313,14 @@ std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::stri
 
 const std::string &SoundfontSynth::soundfontPath() const { return d->soundfontPath; }
 double SoundfontSynth::sampleRate() const { return FluidSynthOutput::SampleRate; }
-double SoundfontSynth::gain() const { return d->fs->fluid_synth_get_gain(d->synth.get()); }
+double SoundfontSynth::gain() const { return fluid_synth_get_gain(d->synth.get()); }
 
 void SoundfontSynth::noteOn(int channel, int key, int velocity)
 {
-    d->fs->fluid_synth_noteon(d->synth.get(), channel, std::clamp(key, 0, 127), std::clamp(velocity, 0, 127));
+    fluid_synth_noteon(d->synth.get(), channel, std::clamp(key, 0, 127), std::clamp(velocity, 0, 127));
 }
 
-void SoundfontSynth::allSoundsOff() { d->fs->fluid_synth_all_sounds_off(d->synth.get(), -1); }
+void SoundfontSynth::allSoundsOff() { fluid_synth_all_sounds_off(d->synth.get(), -1); }
 
 void SoundfontSynth::render(float *left, float *right, int frames)
 {
@@ -373,7 +328,7 @@ void SoundfontSynth::render(float *left, float *right, int frames)
     constexpr int Chunk = 4096;
     for (int done = 0; done < frames; done += Chunk) {
         const int n = std::min(Chunk, frames - done);
-        d->fs->fluid_synth_write_float(d->synth.get(), n, left + done, 0, 1, right + done, 0, 1);
+        fluid_synth_write_float(d->synth.get(), n, left + done, 0, 1, right + done, 0, 1);
     }
 }
 
@@ -384,20 +339,55 @@ std::vector<float> SoundfontSynth::renderFloat(int frames)
     for (int done = 0; done < frames; done += Chunk) {
         const int n = std::min(Chunk, frames - done);
         float *base = out.data() + static_cast<std::size_t>(done) * 2;
-        d->fs->fluid_synth_write_float(d->synth.get(), n, base, 0, 2, base, 1, 2);
+        fluid_synth_write_float(d->synth.get(), n, base, 0, 2, base, 1, 2);
     }
     return out;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-// What the output and its worker share. The worker holds it as long as it runs, so a worker left
-// behind by the destructor still has everything it touches.
+namespace {
+
+// A thread of the sound layer: counted while it runs, so that the process can tell whether one
+// still waits on the sound system when it ends.
+template <typename F>
+bool startCountedThread(F body)
+{
+    g_liveThreads.fetch_add(1);
+    try {
+        std::thread([body = std::move(body)]() mutable {
+            markThreadAsOurs();
+            body();
+            g_liveThreads.fetch_sub(1);
+        }).detach();
+        return true;
+    } catch (const std::exception &) {
+        g_liveThreads.fetch_sub(1);
+        return false;
+    }
+}
+
+// What a driver's callback touches. Every driver's thread holds a share of it as long as it
+// runs, so one left behind still has everything it may call back into.
+struct Playback {
+    NoteEngine engine {FluidSynthOutput::SampleRate};
+    // The synthesiser the engine plays; freed with the last share, after every driver.
+    std::unique_ptr<SoundfontSynth> synth;
+    // The driver whose callbacks render the engine, and a guard that lets only one callback at a
+    // time in: a driver left behind may still call back while the next one plays.
+    std::atomic<const void *> currentDriver {nullptr};
+    std::atomic_flag rendering = ATOMIC_FLAG_INIT;
+};
+
+} // namespace
+
+// What the output and its worker share: the worker holds it as long as it runs.
 struct FluidSynthOutput::Shared {
     explicit Shared(Options o) : options(std::move(o)) {}
 
     const Options options;
-    NoteEngine engine {SampleRate};
+    const std::shared_ptr<Playback> playback = std::make_shared<Playback>();
+    NoteEngine &engine = playback->engine;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -406,122 +396,280 @@ struct FluidSynthOutput::Shared {
     bool quit = false;
     bool workerDone = false;
     std::uint64_t openSerial = 0;    // one more at every open
-    std::uint64_t settledSerial = 0; // the last open the worker has finished with
+    std::uint64_t settledSerial = 0; // the last open the worker has tried once
     SoundEnvironment env;
     std::string soundfontPath;
     std::string driverName;
+    int driverStarts = 0;
 
     // Set by the caller, read by the worker and its reads without the mutex.
     std::atomic<bool> stop {false}; // closed or going away: stop loading
     std::atomic<bool> ready {false};
-    // Set by the worker while it loads and starts a driver: nothing the destructor can wait for.
-    std::atomic<bool> starting {false};
-    std::atomic<double> driverLatencyMs {-1.0};
-
-    // The worker's own.
-    std::unique_ptr<SoundfontSynth> synth;
-    std::unique_ptr<AudioSink> sink; // after synth: it plays it, so it goes first
-    bool renderedByCaller = false;   // open without a driver
-
-    bool playing() const { return sink || renderedByCaller; }
-    int bufferFrames() const { return options.bufferFrames > 0 ? options.bufferFrames : DefaultBufferFrames; }
 
     void run();
-    bool bringUp(const SoundEnvironment &e);
+    bool loadSynth(const SoundEnvironment &e);
     void fadeOut();
-    void stopPlaying();
+    std::int64_t driverFrames() const { return std::int64_t(options.periodFrames) * options.periods; }
 };
+
+namespace {
+
+// One driver's life on a thread of its own: started, played until it is told to stop, stopped.
+// Whoever waits for a step does so within a bound and may walk away; the thread then finishes
+// by itself, and stops a driver that started too late for anybody.
+struct DriverLink {
+    enum class State { Starting, Playing, Failed, Stopping, Stopped };
+
+    std::shared_ptr<Playback> playback;
+    SoundEnvironment env;
+    DriverSettings settings;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::Starting;   // under the mutex
+    bool stopWanted = false;         // under the mutex
+    std::string name;                // set before Playing
+
+    std::uint64_t errorsAtStart = 0;
+    std::atomic<bool> calledBack {false};
+    std::atomic<std::int64_t> firstCallbackNs {0};
+    std::atomic<std::int64_t> lastCallbackNs {0};
+    static constexpr auto StartGrace = std::chrono::seconds(2);
+
+    static void render(void *data, float *left, float *right, int frames)
+    {
+        auto *self = static_cast<DriverLink *>(data);
+        const auto now = Clock::now().time_since_epoch().count();
+        self->lastCallbackNs.store(now, std::memory_order_relaxed);
+        if (!self->calledBack.load(std::memory_order_relaxed)) {
+            self->firstCallbackNs.store(now, std::memory_order_relaxed);
+            self->calledBack.store(true, std::memory_order_release);
+        }
+        Playback &s = *self->playback;
+        if (s.currentDriver.load(std::memory_order_acquire) != self || s.rendering.test_and_set(std::memory_order_acquire)) {
+            std::fill(left, left + frames, 0.0F);
+            std::fill(right, right + frames, 0.0F);
+            return;
+        }
+        s.engine.render(left, right, frames);
+        s.rendering.clear(std::memory_order_release);
+    }
+
+    void run()
+    {
+        std::unique_ptr<AudioDriver> driver;
+        errorsAtStart = driverErrorCount();
+        for (const auto &candidate : audioDriverSearchList(env)) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopWanted)
+                    break;
+            }
+            driver = startAudioDriver(candidate, settings, &DriverLink::render, this);
+            if (driver)
+                break;
+        }
+        std::unique_lock lock(mutex);
+        if (driver)
+            name = driver->name();
+        state = driver ? State::Playing : State::Failed;
+        changed.notify_all();
+        changed.wait(lock, [this] { return stopWanted; });
+        state = State::Stopping;
+        lock.unlock();
+        driver.reset();
+        lock.lock();
+        state = State::Stopped;
+        changed.notify_all();
+    }
+
+    // Waits for the start, at most `bound`: true when the driver plays.
+    bool waitForStart(std::chrono::milliseconds bound)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, bound, [this] { return state != State::Starting; });
+        return state == State::Playing;
+    }
+
+    // Asks for the stop and waits at most `bound`: true when the driver has stopped.
+    bool stop(std::chrono::milliseconds bound)
+    {
+        std::unique_lock lock(mutex);
+        stopWanted = true;
+        changed.notify_all();
+        return changed.wait_for(lock, bound, [this] { return state == State::Stopped; });
+    }
+
+    bool finished()
+    {
+        std::lock_guard lock(mutex);
+        return state == State::Stopped;
+    }
+
+    // An error from a driver's thread since this one started, or callbacks that stopped.
+    bool dead() const
+    {
+        if (driverErrorCount() != errorsAtStart)
+            return true;
+        if (!calledBack.load(std::memory_order_acquire))
+            return false;
+        // A stream's first periods may come slowly (a PulseAudio null sink gives few in its
+        // first two seconds): only a stream that has played a while is judged by its pace.
+        const auto now = Clock::now();
+        const auto first = Clock::time_point(Clock::duration(firstCallbackNs.load(std::memory_order_relaxed)));
+        const auto last = Clock::time_point(Clock::duration(lastCallbackNs.load(std::memory_order_relaxed)));
+        return now - first > StartGrace && now - last > FluidSynthOutput::StallLimit;
+    }
+};
+
+} // namespace
+
+bool FluidSynthOutput::Shared::loadSynth(const SoundEnvironment &e)
+{
+    if (playback->synth)
+        return true;
+    const ReadControl control {&stop, options.readStallLimit};
+    playback->synth = SoundfontSynth::load(options.soundfonts.empty() ? soundfontSearchList(e) : options.soundfonts, control);
+    if (playback->synth)
+        engine.setSynth(playback->synth.get());
+    return playback->synth != nullptr;
+}
 
 void FluidSynthOutput::Shared::run()
 {
+    std::shared_ptr<DriverLink> link;                  // the driver that plays, or none
+    std::vector<std::shared_ptr<DriverLink>> leftBehind; // starts or stops that did not return in time
+    bool loadFailed = false;
+    auto nextTry = Clock::now();
+
+    const auto stopLink = [&](std::shared_ptr<DriverLink> &l) {
+        playback->currentDriver.store(nullptr, std::memory_order_release);
+        if (!l->stop(CloseBound))
+            leftBehind.push_back(l);
+        l.reset();
+    };
+
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [this] {
-            return quit || (wantOpen && settledSerial != openSerial) || (!wantOpen && playing());
-        });
+        std::erase_if(leftBehind, [](const auto &l) { return l->finished(); });
         if (quit)
             break;
-        if (wantOpen && settledSerial != openSerial) {
-            const std::uint64_t serial = openSerial;
-            const SoundEnvironment e = env;
-            lock.unlock();
-            // Closed and opened again during the fade: the driver still runs.
-            starting.store(true);
-            const bool ok = playing() || bringUp(e);
-            lock.lock();
-            starting.store(false);
-            settledSerial = serial;
-            if (ok && wantOpen && serial == openSerial) {
-                soundfontPath = synth->soundfontPath();
-                driverName = sink ? sink->name() : std::string();
-                ready.store(true, std::memory_order_release);
+        if (!wantOpen) {
+            ready.store(false);
+            loadFailed = false;
+            if (link) {
+                lock.unlock();
+                fadeOut();
+                lock.lock();
+                if (wantOpen && !quit)
+                    continue; // on again during the fade: the driver plays on
+                lock.unlock();
+                stopLink(link);
+                lock.lock();
+                continue;
             }
-            changed.notify_all();
+            changed.wait(lock, [this] { return quit || wantOpen; });
             continue;
         }
-        lock.unlock();
-        fadeOut();
-        lock.lock();
-        if (wantOpen)
+
+        // Open: the soundfont first, once.
+        const std::uint64_t serial = openSerial;
+        const SoundEnvironment e = env;
+        if (!playback->synth && !loadFailed) {
+            lock.unlock();
+            const bool loaded = loadSynth(e);
+            lock.lock();
+            loadFailed = !loaded && wantOpen && serial == openSerial;
+            if (!loaded) {
+                settledSerial = serial;
+                changed.notify_all();
+                continue;
+            }
+        }
+        const auto settle = [&] {
+            if (settledSerial != serial) {
+                settledSerial = serial;
+                changed.notify_all();
+            }
+        };
+        if (!playback->synth) { // nothing to play until the next open
+            settle();
+            changed.wait(lock, [&] { return quit || !wantOpen || openSerial != serial; });
+            loadFailed = loadFailed && openSerial == serial;
             continue;
-        lock.unlock();
-        stopPlaying();
-        lock.lock();
+        }
+        if (!options.startDriver) {
+            soundfontPath = playback->synth->soundfontPath();
+            driverName.clear();
+            ready.store(true, std::memory_order_release);
+            settle();
+            changed.wait(lock, [&] { return quit || !wantOpen || openSerial != serial; });
+            continue;
+        }
+
+        if (link && link->dead()) {
+            ready.store(false);
+            lock.unlock();
+            stopLink(link);
+            lock.lock();
+            nextTry = Clock::now();
+            continue;
+        }
+        if (!link && Clock::now() >= nextTry && leftBehind.empty()) {
+            auto fresh = std::make_shared<DriverLink>();
+            fresh->playback = playback;
+            fresh->env = e;
+            fresh->settings.sampleRate = SampleRate;
+            fresh->settings.periodFrames = options.periodFrames;
+            fresh->settings.periods = options.periods;
+            fresh->settings.realtimePriority = options.realtimePriority;
+            fresh->settings.audioFile = e.audioFile;
+            lock.unlock();
+            bool playing = false;
+            if (startCountedThread([fresh] { fresh->run(); })) {
+                playback->currentDriver.store(fresh.get(), std::memory_order_release);
+                playing = fresh->waitForStart(OpenBound);
+                if (!playing && !fresh->stop(std::chrono::milliseconds(0)))
+                    leftBehind.push_back(fresh);
+                if (!playing)
+                    playback->currentDriver.store(nullptr, std::memory_order_release);
+            }
+            lock.lock();
+            if (playing) {
+                link = std::move(fresh);
+                // What was asked for while nothing played would come late now.
+                engine.dropWaiting();
+                soundfontPath = playback->synth->soundfontPath();
+                driverName = link->name;
+                ++driverStarts;
+                ready.store(wantOpen, std::memory_order_release);
+            } else {
+                nextTry = Clock::now() + RetryInterval;
+            }
+            settle();
+            continue;
+        }
+        if (link && !ready.load())
+            ready.store(true, std::memory_order_release); // on again during the fade
+        settle();
+        changed.wait_for(lock, WatchInterval, [&] { return quit || !wantOpen; });
     }
+    ready.store(false);
     lock.unlock();
-    fadeOut();
-    stopPlaying();
-    engine.setSynth(nullptr);
-    synth.reset();
+    if (link) {
+        fadeOut();
+        stopLink(link);
+    }
     lock.lock();
     workerDone = true;
     changed.notify_all();
 }
 
-bool FluidSynthOutput::Shared::bringUp(const SoundEnvironment &e)
-{
-    if (stop.load())
-        return false;
-    const FluidSynthApi *fs = fluidSynth();
-    if (!fs)
-        return false;
-    silenceSynthLogs();
-    if (!synth) {
-        const ReadControl control {&stop, options.readStallLimit};
-        synth = SoundfontSynth::load(options.soundfonts.empty() ? soundfontSearchList(e) : options.soundfonts,
-                                     control);
-        if (!synth)
-            return false;
-        engine.setSynth(synth.get());
-    }
-    if (!options.startDriver) {
-        renderedByCaller = true;
-        return true;
-    }
-    SinkSettings settings;
-    settings.sampleRate = SampleRate;
-    settings.bufferFrames = bufferFrames();
-    settings.chunkFrames = ChunkFrames;
-    settings.pulseServer = e.pulseServer;
-    settings.audioFile = e.audioFile;
-    settings.realtime = options.realtime;
-    settings.latencyMs = &driverLatencyMs;
-    for (const auto &name : audioDriverSearchList(e)) {
-        if (stop.load())
-            break;
-        sink = startAudioSink(name, settings, engine, *fs);
-        if (sink)
-            break;
-    }
-    return sink != nullptr;
-}
-
 void FluidSynthOutput::Shared::fadeOut()
 {
-    if (!sink)
-        return; // nothing plays, or the caller renders and hears the fade itself
-    // The fade, then a buffer of silence behind it: stopping the driver drops what it holds.
-    const std::int64_t wanted = bufferFrames() + 2 * ChunkFrames;
+    // The fade, then the driver's buffer of silence behind it: stopping the driver drops what
+    // it holds.
+    const std::int64_t wanted = driverFrames() + 2 * options.periodFrames;
     const auto deadline = Clock::now() + FadeBound;
     while (engine.silentFrames() < wanted && Clock::now() < deadline) {
         {
@@ -533,18 +681,10 @@ void FluidSynthOutput::Shared::fadeOut()
     }
 }
 
-void FluidSynthOutput::Shared::stopPlaying()
-{
-    sink.reset();
-    renderedByCaller = false;
-    driverLatencyMs.store(-1.0);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 FluidSynthOutput::FluidSynthOutput() : FluidSynthOutput(Options{}) {}
-FluidSynthOutput::FluidSynthOutput(Options options)
-    : m_shared(std::make_shared<Shared>(std::move(options))) {}
+FluidSynthOutput::FluidSynthOutput(Options options) : m_shared(std::make_shared<Shared>(std::move(options))) {}
 
 FluidSynthOutput::~FluidSynthOutput()
 {
@@ -558,11 +698,10 @@ FluidSynthOutput::~FluidSynthOutput()
     s.changed.notify_all();
     if (!m_worker.joinable())
         return;
-    // The fade and the driver's stop, which take a few milliseconds, are waited for. A worker
-    // that is loading (it stops within a read's slice) or starting a driver (which may hang) is
-    // left to finish on its own.
-    s.changed.wait_for(lock, DestroyBound, [&s] { return s.workerDone || s.starting.load(); });
-    const bool done = s.workerDone;
+    // The fade and the driver's stop take a few milliseconds and are waited for; every wait of
+    // the worker's has a bound, except a read that the kernel holds (a hung disk): then the
+    // worker is left to finish with its share.
+    const bool done = s.changed.wait_for(lock, DestroyBound, [&s] { return s.workerDone; });
     lock.unlock();
     if (done)
         m_worker.join();
@@ -579,15 +718,16 @@ bool FluidSynthOutput::open()
     if (s.wantOpen)
         return true;
     if (!m_worker.joinable()) {
+        g_liveThreads.fetch_add(1);
         try {
-            g_liveWorkers.fetch_add(1);
             m_worker = std::thread([shared = m_shared]() mutable {
+                markThreadAsOurs();
                 shared->run();
                 shared.reset();
-                g_liveWorkers.fetch_sub(1);
+                g_liveThreads.fetch_sub(1);
             });
         } catch (const std::exception &) {
-            g_liveWorkers.fetch_sub(1);
+            g_liveThreads.fetch_sub(1);
             return false; // no thread to load with: as silent as a device that will not open
         }
     }
@@ -652,7 +792,11 @@ std::string FluidSynthOutput::driverName() const
     return isReady() ? m_shared->driverName : std::string();
 }
 
-double FluidSynthOutput::driverLatencyMs() const { return isReady() ? m_shared->driverLatencyMs.load() : -1.0; }
+int FluidSynthOutput::driverStarts() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->driverStarts;
+}
 
 void FluidSynthOutput::render(float *left, float *right, int frames)
 {
@@ -664,10 +808,21 @@ void FluidSynthOutput::render(float *left, float *right, int frames)
     m_shared->engine.render(left, right, frames);
 }
 
-double FluidSynthOutput::bufferLatencyMs() { return 1000.0 * DefaultBufferFrames / SampleRate; }
-
-int FluidSynthOutput::liveWorkers() { return g_liveWorkers.load(); }
+int FluidSynthOutput::liveWorkers() { return g_liveThreads.load(); }
 
 std::unique_ptr<MidiOutput> createDefaultMidiOutput() { return std::make_unique<FluidSynthOutput>(); }
+
+int leaveProcess(int code)
+{
+    // A thread that waits on a hung sound server wakes whenever the server does, perhaps while
+    // exit() destroys static objects under it: FluidSynth's, libpulse's and the C++ library's.
+    // Ending the process at once leaves nothing to destroy. Everything the program writes is
+    // done by now but stdio's buffers.
+    if (g_liveThreads.load() > 0) {
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    return code;
+}
 
 } // namespace sluchovka

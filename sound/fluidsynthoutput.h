@@ -15,11 +15,13 @@ namespace sluchovka {
 // What the search lists read from the environment, taken on the caller's thread (the
 // environment is no thing to read from two threads) and used on another.
 struct SoundEnvironment {
-    std::string soundfont;   // SLUCHOVKA_SOUNDFONT
-    std::string audioDriver; // SLUCHOVKA_AUDIO_DRIVER
-    std::string audioFile;   // SLUCHOVKA_AUDIO_FILE
-    std::string pulseServer; // PULSE_SERVER
-    std::string runtimeDir;  // XDG_RUNTIME_DIR
+    std::string soundfont;      // SLUCHOVKA_SOUNDFONT
+    std::string audioDriver;    // SLUCHOVKA_AUDIO_DRIVER
+    std::string audioFile;      // SLUCHOVKA_AUDIO_FILE
+    std::string pulseServer;    // PULSE_SERVER
+    std::string runtimeDir;     // XDG_RUNTIME_DIR
+    std::string pipewireDir;    // PIPEWIRE_RUNTIME_DIR
+    std::string pipewireRemote; // PIPEWIRE_REMOTE
     static SoundEnvironment current();
 };
 
@@ -29,13 +31,10 @@ struct SoundEnvironment {
 std::vector<std::string> soundfontSearchList(const SoundEnvironment &env = SoundEnvironment::current());
 
 // Audio drivers in the order they are tried: SLUCHOVKA_AUDIO_DRIVER alone when it names a
-// driver that is known, otherwise PulseAudio (also served by PipeWire) when its server accepts
-// a connection within a short bound, then ALSA. Opens the library and the server's socket:
-// never on the UI thread.
+// driver that is known; otherwise PipeWire where FluidSynth has its driver and the server's
+// socket answers, PulseAudio (which PipeWire also serves) where its socket is there, and ALSA
+// where no sound server is. Connects to sockets: never on the UI thread.
 std::vector<std::string> audioDriverSearchList(const SoundEnvironment &env = SoundEnvironment::current());
-
-// Keeps FluidSynth's and ALSA's own messages off the terminal. Safe to call any number of times.
-void silenceSynthLogs();
 
 // A synthesiser with a General MIDI soundfont loaded and no audio driver: the sound of the
 // output, and a way to render it to memory.
@@ -71,42 +70,40 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The default MIDI output: a SoundfontSynth played through an audio driver. Every call returns
-// at once. Opening the library, searching and loading the soundfont, probing the sound server
-// and starting the driver run on one worker thread of the output's own, which keeps the loaded
-// soundfont for the next open; notes asked for before it is ready are dropped, as they are by a
-// device that failed to open.
+// The default MIDI output: a SoundfontSynth played through one of FluidSynth's audio drivers,
+// whose callback runs the note engine. Every call returns at once. The soundfont is searched
+// and loaded on a worker thread of the output's own, which keeps it for every later open; notes
+// asked for before the sound plays are dropped, as they are by a device that failed to open.
 //
-// Closing and destroying never wait for the sound system. The worker reads soundfonts through
-// reads it can stop, so a load stops within a read's slice once closed. A driver that hangs in
-// its start cannot be stopped: the destructor then leaves the worker behind, after a bound, and
-// the worker, which shares nothing with the output but state it co-owns, frees everything when
-// the driver returns (or the process ends with it).
+// The worker watches the driver: a stream that dies (its driver logs an error, or its callbacks
+// stop for StallLimit once they ran) is closed and opened again every RetryInterval until it
+// plays, with nothing asked of the student. Every start and stop of a driver runs on a thread of
+// its own, waited for within a bound: one that does not return in time (a sound server that is
+// stopped) is left behind, holding a share of everything it touches, and no other driver is
+// started until it has returned. The destructor waits at most DestroyBound for the worker.
 class FluidSynthOutput : public MidiOutput {
 public:
+    static constexpr double SampleRate = 44100.0;
+    // FluidSynth's audio.period-size and audio.periods. With every core busy, 512 x 4 had no
+    // drop-outs in a minute at a PulseAudio sink (and at PipeWire's pulse server); 128 x 2 and
+    // 256 x 2 had hundreds. The PulseAudio driver asks the server to hold one period, 11.6 ms.
+    static constexpr int DefaultPeriodFrames = 512;
+    static constexpr int DefaultPeriods = 4;
+
     struct Options {
-        std::vector<std::string> soundfonts; // empty: soundfontSearchList() at each load
+        std::vector<std::string> soundfonts; // empty: soundfontSearchList() at the first load
         bool startDriver = true;             // false: no driver; render() pulls the sound
-        int bufferFrames = 0;                // 0: DefaultBufferFrames
         std::chrono::milliseconds readStallLimit {3000};
-        bool realtime = true; // false: the sound's threads at ordinary priority (for comparison)
+        int periodFrames = DefaultPeriodFrames;
+        int periods = DefaultPeriods;
+        int realtimePriority = 0; // the driver thread's, where the process may set it; 0: none
     };
 
-    // The sound queued at a PulseAudio (or PipeWire) server between our rendering and the sink:
-    // 10 ms (441 frames), rendered in chunks of 128 frames (2.9 ms) by a thread at a low
-    // real-time priority: set directly where the process may, otherwise granted by RealtimeKit
-    // (as on a desktop), otherwise none. A note-on waits for the next chunk and
-    // then plays behind the queue: by the server's account it reaches the sink 8 ms after the
-    // note-on in the median and 11-16 ms at most, with every core busy. Through ALSA,
-    // FluidSynth's driver runs 4 periods of 128 frames: 11.6 ms. Drop-outs in a minute of notes
-    // with every core busy: 0-16 (at ordinary priority 4-178; FluidSynth's own driver with a
-    // 512-frame period 3-267 in the same runs, with 128-frame periods over a thousand); a
-    // 20 ms queue had 0-3 but puts notes up to 23 ms late. See bench/README.md.
-    static constexpr double SampleRate = 44100.0;
-    static constexpr int DefaultBufferFrames = 441;
-    static constexpr int ChunkFrames = 128;
-    // How long the destructor waits for the worker to fade, stop the driver and finish.
-    static constexpr std::chrono::milliseconds DestroyBound {300};
+    static constexpr std::chrono::milliseconds StallLimit {400};
+    static constexpr std::chrono::milliseconds RetryInterval {500};
+    static constexpr std::chrono::milliseconds OpenBound {1000};
+    static constexpr std::chrono::milliseconds CloseBound {250};
+    static constexpr std::chrono::milliseconds DestroyBound {600};
 
     FluidSynthOutput();
     explicit FluidSynthOutput(Options options);
@@ -120,24 +117,21 @@ public:
 
     // Open and playing: notes are taken.
     bool isReady() const;
-    // Waits, at most `bound`, until the worker has finished with the current open, whether
-    // sound came of it or not. For tests and benchmarks; true when it has.
+    // Waits, at most `bound`, until the worker has finished with the first try of the current
+    // open, whether sound came of it or not. For tests and benchmarks; true when it has.
     bool waitUntilSettled(std::chrono::milliseconds bound = std::chrono::seconds(10));
     // Of the ready output; empty otherwise.
     std::string soundfontPath() const;
     std::string driverName() const;
-    // The sound server's account of the time from a rendered sample to the sink, in ms, where
-    // the driver gives one; negative otherwise.
-    double driverLatencyMs() const;
+    // Drivers started since the output was made: more than one means it came back.
+    int driverStarts() const;
 
     // Without a driver: the next frames as the driver would play them (non-interleaved into
     // left and right). Silence until a soundfont is loaded.
     void render(float *left, float *right, int frames);
 
-    // The buffer of the default configuration, in milliseconds.
-    static double bufferLatencyMs();
-
-    // Worker threads alive in the process, whether their output still lives or not.
+    // Threads of the sound layer alive in the process (workers and drivers' starts and stops),
+    // whether their output still lives or not.
     static int liveWorkers();
 
 private:
@@ -145,5 +139,11 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker; // started at the first open
 };
+
+// Ends the process with `code` after the main window has gone. Where a thread of the sound
+// layer still waits on a sound system that hangs, the process ends at once (_exit, after
+// flushing stdio), so that no static object is destroyed under it; otherwise this returns `code`
+// for main() to return.
+int leaveProcess(int code);
 
 } // namespace sluchovka

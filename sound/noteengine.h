@@ -43,6 +43,9 @@ public:
     void noteOn(int key, int velocity);
     void noteOnAfter(int key, int velocity, std::int64_t delayFrames);
     void cancelPending();
+    // Drops every note asked for so far, waiting or not yet taken, without a fade: for a driver
+    // that starts again after its stream died, to which they would come late.
+    void dropWaiting() { m_generation.fetch_add(1, std::memory_order_acq_rel); }
 
     // ---- Consumer ----
     // The next frames, both channels written in full.

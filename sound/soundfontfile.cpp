@@ -165,14 +165,14 @@ ReadScope::~ReadScope() { t_control = m_previous; }
 
 std::string soundfontLoadName(const std::string &path) { return LoadPrefix + path; }
 
-bool useStoppableReads(const FluidSynthApi &fs, fluid_settings_t *settings, fluid_synth_t *synth)
+bool useStoppableReads(fluid_settings_t *settings, fluid_synth_t *synth)
 {
-    fluid_sfloader_t *loader = fs.new_fluid_defsfloader(settings);
+    fluid_sfloader_t *loader = new_fluid_defsfloader(settings);
     if (!loader)
         return false;
-    fs.fluid_sfloader_set_callbacks(loader, fileOpen, fileRead, fileSeek, fileTell, fileClose);
+    fluid_sfloader_set_callbacks(loader, fileOpen, fileRead, fileSeek, fileTell, fileClose);
     // The synth owns the loader from here on and tries it before its own.
-    fs.fluid_synth_add_sfloader(synth, loader);
+    fluid_synth_add_sfloader(synth, loader);
     return true;
 }
 

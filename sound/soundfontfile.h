@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/fluidsynthapi.h"
+#include <fluidsynth.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,7 +38,7 @@ std::string soundfontLoadName(const std::string &path);
 
 // Puts a FluidSynth sound font loader reading through the stoppable reads in front of the
 // synth's own ones. False when FluidSynth refused it.
-bool useStoppableReads(const FluidSynthApi &fs, fluid_settings_t *settings, fluid_synth_t *synth);
+bool useStoppableReads(fluid_settings_t *settings, fluid_synth_t *synth);
 
 // The file begins like a SoundFont 2 file ("RIFF", size, "sfbk"), read under `control`.
 bool looksLikeSoundfont(const std::string &path, const ReadControl &control);

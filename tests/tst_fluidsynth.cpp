@@ -1,4 +1,3 @@
-#include "sound/fluidsynthapi.h"
 #include "sound/fluidsynthoutput.h"
 
 #include "processtestsupport.h"
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 
 using namespace sluchovka;
 using sluchovka::testing::ScopedEnv;
@@ -188,6 +188,7 @@ private slots:
 
     void deviceCount_data();
     void deviceCount();
+    void driverOrder_data();
     void driverOrder();
     void soundfontOrder_data();
     void soundfontOrder();
@@ -196,9 +197,6 @@ private slots:
     void unusableSoundfontIsSilentAndALaterOpenWorks();
     void openTwiceAndCloseWhileLoading();
     void failingDriverIsSilentAndQuiet();
-    void libraryLoad_data();
-    void libraryLoad();
-    void missingLibraryIsSilentAndQuiet();
 
     void renderedInterval_data();
     void renderedInterval();
@@ -248,17 +246,35 @@ void TestFluidSynth::deviceCount()
     QCOMPARE(audioOutputDeviceCount(), expected);
 }
 
+void TestFluidSynth::driverOrder_data()
+{
+    QTest::addColumn<QByteArray>("forced");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("no server") << QByteArray() << false << QStringList{"alsa"};
+    // A server's socket is there: never straight to the card, which the server may hold.
+    QTest::newRow("a pulse server") << QByteArray() << true << QStringList{"pulseaudio"};
+    QTest::newRow("forced file") << QByteArray("file") << true << QStringList{"file"};
+    QTest::newRow("forced alsa") << QByteArray("alsa") << true << QStringList{"alsa"};
+    QTest::newRow("unknown name is unset") << QByteArray("no-such-driver") << false << QStringList{"alsa"};
+}
+
 void TestFluidSynth::driverOrder()
 {
-    {
-        ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "file");
-        QCOMPARE(audioDriverSearchList(), std::vector<std::string>{"file"});
-    }
-    ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "no-such-driver");
-    const auto list = audioDriverSearchList();
-    QVERIFY(!list.empty());
-    QCOMPARE(list.back(), std::string("alsa"));
-    QVERIFY(std::find(list.begin(), list.end(), "no-such-driver") == list.end());
+    QFETCH(QByteArray, forced);
+    QFETCH(bool, server);
+    QFETCH(QStringList, expected);
+    if (machineHasAudioOutput())
+        QSKIP("this machine has a sound server or card of its own");
+    std::optional<testing::FakeServer> pulse;
+    if (server)
+        pulse.emplace(testing::FakeServer::NeverAnswers, m_dir.filePath(QStringLiteral("order-native")));
+    ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", forced);
+    ScopedEnv address("PULSE_SERVER", pulse ? pulse->address() : QByteArray());
+    std::vector<std::string> want;
+    for (const QString &name : expected)
+        want.push_back(name.toStdString());
+    QCOMPARE(audioDriverSearchList(), want);
 }
 
 void TestFluidSynth::soundfontOrder_data()
@@ -384,66 +400,6 @@ void TestFluidSynth::failingDriverIsSilentAndQuiet()
         audioOutputDeviceCount();
     }
     QCOMPARE(capture.text(), QByteArray());
-}
-
-void TestFluidSynth::libraryLoad_data()
-{
-    QTest::addColumn<QByteArray>("library");
-    QTest::addColumn<bool>("loads");
-    QTest::newRow("the synthesiser") << QByteArray(FluidSynthLibrary) << true;
-    QTest::newRow("no such library") << QByteArray("libsluchovka-no-such-synth.so.0") << false;
-    // Present in every process of ours, and without one FluidSynth function.
-    QTest::newRow("another library") << QByteArray("libasound.so.2") << false;
-}
-
-void TestFluidSynth::libraryLoad()
-{
-    QFETCH(QByteArray, library);
-    QFETCH(bool, loads);
-    StderrCapture capture;
-    const auto api = loadFluidSynthApi(library.constData());
-    QCOMPARE(api != nullptr, loads);
-    if (api) {
-        // The log was silenced before this: a soundfont that is no file would be reported.
-        fluid_settings_t *settings = api->new_fluid_settings();
-        fluid_synth_t *synth = api->new_fluid_synth(settings);
-        QCOMPARE(api->fluid_synth_sfload(synth, m_dir.filePath("missing.sf2").toLocal8Bit().constData(), 1), FLUID_FAILED);
-        api->delete_fluid_synth(synth);
-        api->delete_fluid_settings(settings);
-    }
-    QCOMPARE(capture.text(), QByteArray());
-}
-
-// A system without the synthesiser's library: as silent as one without a soundfont, and the
-// count of outputs is that of the sound system alone.
-void TestFluidSynth::missingLibraryIsSilentAndQuiet()
-{
-    if (m_smallSoundfont.empty())
-        QSKIP("no soundfont installed");
-    ScopedFluidSynthApi missing(nullptr);
-    QVERIFY(!fluidSynth());
-    ScopedEnv audioFile("SLUCHOVKA_AUDIO_FILE", m_dir.filePath("missing-library.raw").toLocal8Bit());
-    StderrCapture capture;
-
-    QVERIFY(!SoundfontSynth::load({m_smallSoundfont}));
-    {
-        ScopedEnv env("SLUCHOVKA_AUDIO_DRIVER", "file");
-        // The count names what is asked for without opening the library; the output then finds
-        // it missing and stays silent.
-        QCOMPARE(audioOutputDeviceCount(), 1);
-        const auto drivers = audioDriverSearchList();
-        QVERIFY(std::find(drivers.begin(), drivers.end(), "file") == drivers.end());
-
-        FluidSynthOutput output({{m_smallSoundfont}, true});
-        QVERIFY(output.open());
-        QVERIFY(output.waitUntilSettled());
-        QVERIFY(!output.isReady());
-        QCOMPARE(output.soundfontPath(), std::string());
-        output.noteOn(60, NoteVelocity);
-        output.close();
-    }
-    QCOMPARE(capture.text(), QByteArray());
-    QVERIFY(!QFile::exists(m_dir.filePath("missing-library.raw")));
 }
 
 void TestFluidSynth::renderedInterval_data()

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 using namespace sluchovka;
 using namespace sluchovka::testing;
@@ -72,14 +73,18 @@ qsizetype chunkData(const QByteArray &file, const char *id, quint32 *size)
 int exitProbe(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TaskPlayer player;
-    player.MidiOpen();
-    std::puts("open");
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    return 0;
+    {
+        QApplication app(argc, argv);
+        TaskPlayer player;
+        player.MidiOpen();
+        // Until a driver's start has begun (the worker and the start's thread), where one does.
+        spinUntil([] { return FluidSynthOutput::liveWorkers() >= 2; }, 5000);
+        std::puts("open");
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+    }
+    return leaveProcess(0);
 }
 
 } // namespace
@@ -92,6 +97,8 @@ private slots:
 
     void hangingServerLeavesTheCallerFree_data();
     void hangingServerLeavesTheCallerFree();
+    void comesBackByItself_data();
+    void comesBackByItself();
     void exitsSoonAfterTheCloseRequest_data();
     void exitsSoonAfterTheCloseRequest();
     void slowSoundfont_data();
@@ -161,23 +168,95 @@ void TestSoundOutput::hangingServerLeavesTheCallerFree()
     QVERIFY(workersDownTo(m_workersBefore, 30000));
 }
 
-void TestSoundOutput::exitsSoonAfterTheCloseRequest_data() { hangingServerLeavesTheCallerFree_data(); }
+void TestSoundOutput::comesBackByItself_data()
+{
+    QTest::addColumn<bool>("crash");
+    QTest::newRow("server killed and started again") << true;
+    QTest::newRow("server stopped and let go on") << false;
+}
+
+// A real server of our own goes away under a playing output and comes back: the output plays
+// again with nothing done to it, within the retry and a start, and the caller never waits.
+void TestSoundOutput::comesBackByItself()
+{
+    QFETCH(bool, crash);
+    PrivatePulse pulse(m_dir.filePath(QStringLiteral("pulse-back-%1").arg(int(crash))));
+    if (!pulse.installed())
+        QSKIP("pulseaudio is not installed");
+    QVERIFY(pulse.start());
+    ScopedEnv env("PULSE_SERVER", pulse.address());
+    Heartbeat heartbeat;
+    QElapsedTimer clock;
+    {
+        FluidSynthOutput output({{m_smallSoundfont}, true});
+        QVERIFY(output.open());
+        QVERIFY(spinUntil([&] { return output.isReady(); }, 10000));
+        QCOMPARE(output.driverName(), std::string("pulseaudio"));
+        const int starts = output.driverStarts();
+        output.noteOn(60, NoteVelocity);
+        if (crash) {
+            pulse.kill();
+        } else {
+            // A stream is judged by its pace once it has played a while.
+            spinUntil([] { return false; }, 2500);
+            pulse.pause();
+        }
+        QVERIFY(spinUntil([&] { return !output.isReady(); }, 5000));
+        if (crash) {
+            // A few failed tries while the server is away.
+            spinUntil([] { return false; }, 700);
+            QVERIFY(pulse.start());
+        } else {
+            pulse.resume();
+        }
+        clock.start();
+        QVERIFY(spinUntil([&] { return output.isReady(); }, 2000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(output.driverStarts() > starts);
+        output.noteOn(64, NoteVelocity);
+        QVERIFY2(heartbeat.longestGapMs() < AllowedGapMs, qPrintable(QString::number(heartbeat.longestGapMs())));
+        clock.start();
+    }
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(workersDownTo(m_workersBefore, 5000));
+}
+
+void TestSoundOutput::exitsSoonAfterTheCloseRequest_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("queue full") << int(FakeServer::FullQueue);
+    QTest::newRow("accepts, never answers") << int(FakeServer::NeverAnswers);
+    // A real server, stopped: the driver's start waits on it for as long as it stays stopped.
+    QTest::newRow("stopped server") << -1;
+}
 
 void TestSoundOutput::exitsSoonAfterTheCloseRequest()
 {
     QFETCH(int, kind);
-    FakeServer server(FakeServer::Kind(kind), m_dir.filePath(QStringLiteral("pulse-exit-%1").arg(kind)));
+    std::optional<FakeServer> server;
+    PrivatePulse pulse(m_dir.filePath(QStringLiteral("pulse-stopped")));
+    QByteArray address;
+    if (kind >= 0) {
+        server.emplace(FakeServer::Kind(kind), m_dir.filePath(QStringLiteral("pulse-exit-%1").arg(kind)));
+        address = server->address();
+    } else {
+        if (!pulse.installed())
+            QSKIP("pulseaudio is not installed");
+        QVERIFY(pulse.start());
+        pulse.pause();
+        address = pulse.address();
+    }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SLUCHOVKA_EXIT_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("SLUCHOVKA_SOUNDFONT"), QString::fromStdString(m_smallSoundfont));
-    env.insert(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(server.address()));
+    env.insert(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(address));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForReadyRead(10000));
     if (kind == FakeServer::NeverAnswers)
-        QVERIFY(server.hasCaller(10000)); // the driver waits on the server now
+        QVERIFY(server->hasCaller(10000)); // the driver waits on the server now
     QElapsedTimer clock;
     clock.start();
     child.write("quit\n");

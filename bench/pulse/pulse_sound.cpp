@@ -1,23 +1,18 @@
 // The output through a real PulseAudio server, a private one with a null sink whose monitor we
-// record: drop-outs of the sound while every core is busy, and the time from a note-on to its
-// sound at the sink. Skipped with a message where the pulseaudio program is not installed.
+// record: drop-outs while every core is busy, the time from a note-on to its first sample at the
+// sink, and the time from the server's return after a crash to the first sound. Skipped with a
+// message where the pulseaudio program is not installed.
 //
-//   pulse_sound [seconds] [buffer...]   a buffer in frames for ours ("n" after it: at ordinary
-//                                       priority), or minus the period of FluidSynth's own
-//                                       driver; the first two for `seconds` (default 60), the
-//                                       others for at most 20 s. By default: ours, ours at
-//                                       ordinary priority, ours at 20 ms, FluidSynth at 128
-//                                       and 512 frames.
-#include "sound/audiosink.h"
+//   pulse_sound [seconds] [period x periods [rt]]...   runs of `seconds` (default 60) with the
+//       given period and count of periods, "rt" after them: the driver's thread at real-time
+//       priority 10. By default the program's own settings, at ordinary priority and at
+//       real-time priority.
+#include "sound/audiodriver.h"
 #include "sound/fluidsynthoutput.h"
-
-#include <functional>
+#include "soundfixtures.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <pulse/simple.h>
 
@@ -36,10 +31,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int Rate = 44100;
-const int RecordChunk = qEnvironmentVariableIntValue("PULSE_SOUND_FRAGMENT") > 0 ? qEnvironmentVariableIntValue("PULSE_SOUND_FRAGMENT") : 441;
+constexpr int RecordChunk = 441;
 
-
-// Records the sink's monitor and keeps when each chunk arrived.
+// Records the sink's monitor, and keeps for each chunk when its last sample was at the sink: its
+// arrival less the recording's latency by the server's account.
 class Recorder {
 public:
     explicit Recorder(const std::string &server)
@@ -47,11 +42,10 @@ public:
         pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, Rate, 1};
         pa_buffer_attr attr {};
         attr.maxlength = std::uint32_t(Rate * sizeof(float) * 4); // room to ride out the load
-        // Chunks of 10 ms: the sink then runs with a latency of that order, as a desktop's does
-        // (much smaller chunks make the server run the sink at their size).
+        // Chunks of 10 ms: the sink then runs with a latency of that order, as a desktop's does.
         attr.fragsize = std::uint32_t(RecordChunk * sizeof(float));
         int error = 0;
-        m_stream = pa_simple_new(server.c_str(), "bench", PA_STREAM_RECORD, "bench.monitor", "monitor", &spec,
+        m_stream = pa_simple_new(server.c_str(), "bench", PA_STREAM_RECORD, "test.monitor", "monitor", &spec,
                                  nullptr, &attr, &error);
         if (m_stream)
             m_thread = std::thread([this] { run(); });
@@ -70,6 +64,20 @@ public:
         std::lock_guard lock(m_mutex);
         return m_samples;
     }
+    std::size_t size()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples.size();
+    }
+    // When sample `index` was at the sink.
+    Clock::time_point timeOf(std::size_t index)
+    {
+        std::lock_guard lock(m_mutex);
+        const std::size_t chunk = std::min(index / RecordChunk, m_atSink.size() - 1);
+        const auto end = m_atSink[chunk];
+        return end - std::chrono::microseconds(std::llround(1e6 * double((chunk + 1) * RecordChunk - index) / Rate));
+    }
+
 private:
     void run()
     {
@@ -78,8 +86,11 @@ private:
             int error = 0;
             if (pa_simple_read(m_stream, chunk.data(), chunk.size() * sizeof(float), &error) < 0)
                 break;
+            const auto now = Clock::now();
+            const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
             std::lock_guard lock(m_mutex);
             m_samples.insert(m_samples.end(), chunk.begin(), chunk.end());
+            m_atSink.push_back(now - std::chrono::microseconds(latency == pa_usec_t(-1) ? 0 : latency));
         }
     }
 
@@ -88,6 +99,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<float> m_samples;
+    std::vector<Clock::time_point> m_atSink;
 };
 
 // Runs of at least a millisecond of exact silence inside the sound: the server had nothing of
@@ -98,11 +110,8 @@ int dropOuts(const std::vector<float> &x, std::size_t from, std::size_t to)
     std::size_t run = 0;
     for (std::size_t i = from; i < std::min(to, x.size()); ++i) {
         run = x[i] == 0.0F ? run + 1 : 0;
-        if (run == 44) {
+        if (run == 44)
             ++count;
-            if (qEnvironmentVariableIsSet("PULSE_SOUND_VERBOSE"))
-                std::printf("  drop-out at %.3f s\n", double(i - from) / Rate);
-        }
     }
     return count;
 }
@@ -110,7 +119,7 @@ int dropOuts(const std::vector<float> &x, std::size_t from, std::size_t to)
 std::size_t firstSound(const std::vector<float> &x, std::size_t from)
 {
     for (std::size_t i = from; i < x.size(); ++i)
-        if (std::fabs(x[i]) > 1e-3F)
+        if (std::fabs(x[i]) > 1e-4F)
             return i;
     return x.size();
 }
@@ -138,62 +147,124 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-struct Result {
-    int dropOuts = 0;
-    double seconds = 0;
-    std::vector<double> latenciesMs;
-};
+unsigned allCores() { return qEnvironmentVariableIsSet("PULSE_SOUND_IDLE") ? 0U : std::max(1U, std::thread::hardware_concurrency()); }
 
-// What is measured: a way to strike a note and a way to silence what rings.
-struct Player {
-    std::function<void(int)> noteOn;
-    std::function<double()> latencyMs; // the server's account of the stream's latency
+struct Spread {
+    double min = 0, median = 0, max = 0;
 };
-
-Result measure(const std::string &server, const Player &player, double seconds)
+Spread spreadOf(std::vector<double> v)
 {
-    Result result;
-    Recorder recorder(server);
-    if (!recorder.ok())
-        return result;
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
 
-    // Note-on to sound: the server's account of the stream's latency (from a sample written to
-    // the sink), taken every quarter of a second, on a quiet machine and then a busy one. A
-    // note-on waits for the next chunk on top of it.
-    const auto sampleLatency = [&] {
-        if (const double l = player.latencyMs(); l >= 0)
-            result.latenciesMs.push_back(l);
-    };
-    for (int i = 0; i < 8; ++i) {
-        player.noteOn(72);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        sampleLatency();
+// A minute of notes with every core busy through the output as the program makes it: a note
+// every quarter of a second, so that the sound never falls silent by itself.
+void dropOutRun(const std::string &server, const std::string &soundfont, FluidSynthOutput::Options options, double seconds)
+{
+    options.soundfonts = {soundfont};
+    FluidSynthOutput output(options);
+    output.open();
+    if (!output.waitUntilSettled() || output.driverName() != "pulseaudio") {
+        std::printf("pulse_sound: the output did not start on the server\n");
+        return;
     }
-
-    // A minute of notes with every core busy: a note every quarter of a second, so the sound
-    // never falls silent by itself.
+    Recorder recorder(server);
+    // A null sink's first second and a half after a stream opens can deliver only a few periods.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    int dropouts = 0;
+    double loaded = 0;
     {
-        Load load(qEnvironmentVariableIsSet("PULSE_SOUND_IDLE") ? 0U : std::max(1U, std::thread::hardware_concurrency()));
-        const std::size_t from = recorder.samples().size();
-        player.noteOn(60);
+        Load load(allCores());
+        const std::size_t from = recorder.size();
+        output.noteOn(60, NoteVelocity);
         const auto start = Clock::now();
-        int n = 0;
-        while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(250 * ++n));
-            player.noteOn(55 + (n * 7) % 24);
-            sampleLatency();
+        for (int n = 1; Clock::now() - start < std::chrono::duration<double>(seconds); ++n) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(250 * n));
+            output.noteOn(55 + (n * 7) % 24, NoteVelocity);
         }
         const auto x = recorder.samples();
-        if (const QByteArray dump = qgetenv("PULSE_SOUND_DUMP"); !dump.isEmpty()) {
-            if (std::FILE *f = std::fopen(dump.constData(), "wb")) {
-                std::fwrite(x.data() + from, sizeof(float), x.size() - from, f);
-                std::fclose(f);
-            }
-        }
-        result.dropOuts = dropOuts(x, firstSound(x, from), x.size());
-        result.seconds = double(x.size() - from) / Rate;
+        dropouts = dropOuts(x, firstSound(x, from), x.size());
+        loaded = double(x.size() - from) / Rate;
     }
-    return result;
+    std::printf("pulse_sound dropouts period %d periods %d rt %d loaded_s %.1f dropouts %d restarts %d\n",
+                options.periodFrames, options.periods, options.realtimePriority, loaded, dropouts,
+                output.driverStarts() - 1);
+}
+
+// Note-on to the first sample at the sink, each note struck in silence, the driver as the output
+// starts it; on a quiet machine and with every core busy.
+void latencyRun(const std::string &server, const std::string &soundfont, bool busy)
+{
+    auto synth = SoundfontSynth::load({soundfont});
+    NoteEngine engine(FluidSynthOutput::SampleRate);
+    engine.setSynth(synth.get());
+    engine.setSoundOn(true);
+    DriverSettings settings;
+    auto driver = startAudioDriver("pulseaudio", settings,
+                                   [](void *data, float *l, float *r, int n) { static_cast<NoteEngine *>(data)->render(l, r, n); },
+                                   &engine);
+    if (!driver) {
+        std::printf("pulse_sound: the driver did not start\n");
+        return;
+    }
+    Recorder recorder(server);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Load load(busy ? allCores() : 0U);
+    std::vector<double> ms;
+    for (int i = 0; i < 40; ++i) {
+        synth->allSoundsOff();
+        // Until the reverb's tail is gone too: 50 ms of near silence at the sink.
+        for (const auto until = Clock::now() + std::chrono::seconds(4); Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto x = recorder.samples();
+            if (x.size() > 2205 && firstSound(x, x.size() - 2205) == x.size())
+                break;
+        }
+        const std::size_t from = recorder.size();
+        const auto noteOn = Clock::now();
+        engine.noteOn(60 + i % 12, NoteVelocity);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto x = recorder.samples();
+        const std::size_t onset = firstSound(x, from);
+        if (onset < x.size())
+            ms.push_back(std::chrono::duration<double, std::milli>(recorder.timeOf(onset) - noteOn).count());
+    }
+    const Spread s = spreadOf(ms);
+    std::printf("pulse_sound latency busy %d notes %zu note_to_sink_ms median %.1f min %.1f max %.1f\n", int(busy),
+                ms.size(), s.median, s.min, s.max);
+}
+
+// The server crashes and is started again: the time from its return until the first sound of a
+// note struck every 50 ms reaches the new server's sink, with nothing done to the output.
+void comebackRun(testing::PrivatePulse &pulse, const std::string &soundfont, int rounds)
+{
+    FluidSynthOutput output({{soundfont}, true});
+    output.open();
+    output.waitUntilSettled();
+    std::vector<double> ms;
+    for (int round = 0; round < rounds; ++round) {
+        pulse.kill();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!pulse.start())
+            break;
+        const auto back = Clock::now();
+        Recorder recorder(pulse.address().toStdString());
+        double found = -1;
+        while (Clock::now() - back < std::chrono::seconds(10) && found < 0) {
+            output.noteOn(72, NoteVelocity);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const auto x = recorder.samples();
+            if (const std::size_t onset = firstSound(x, 0); onset < x.size())
+                found = std::chrono::duration<double, std::milli>(recorder.timeOf(onset) - back).count();
+        }
+        ms.push_back(found);
+    }
+    const Spread s = spreadOf(ms);
+    std::printf("pulse_sound comeback rounds %zu return_to_sound_ms median %.0f min %.0f max %.0f\n", ms.size(), s.median,
+                s.min, s.max);
 }
 
 } // namespace
@@ -201,8 +272,9 @@ Result measure(const std::string &server, const Player &player, double seconds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (pulseaudio.isEmpty()) {
+    QTemporaryDir dir;
+    testing::PrivatePulse pulse(dir.filePath(QStringLiteral("pulse")));
+    if (!pulse.installed()) {
         std::printf("pulse_sound: skipped: pulseaudio is not installed\n");
         return 0;
     }
@@ -211,90 +283,33 @@ int main(int argc, char **argv)
         std::printf("pulse_sound: skipped: no soundfont installed\n");
         return 0;
     }
-    double seconds = 60;
-    std::vector<int> buffers;
-    const QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty())
-        seconds = args[0].toDouble();
-    // A buffer in frames; "n" after it: at ordinary priority.
-    std::vector<bool> realtime;
-    for (int i = 1; i < args.size(); ++i) {
-        buffers.push_back(QString(args[i]).remove(QLatin1Char('n')).toInt());
-        realtime.push_back(!args[i].endsWith(QLatin1Char('n')));
-    }
-    if (buffers.empty()) {
-        // Ours at its own buffer, at ordinary priority, at 20 ms; FluidSynth's own driver as
-        // the output used it before (periods of 128 frames) and at 512 frames.
-        buffers = {FluidSynthOutput::DefaultBufferFrames, FluidSynthOutput::DefaultBufferFrames, 882, -128, -512};
-        realtime = {true, false, true, true, true};
-    }
-
-    QTemporaryDir dir;
-    const QString socket = dir.filePath(QStringLiteral("native"));
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.setStandardErrorFile(dir.filePath(QStringLiteral("log")));
-    server.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                              QStringLiteral("--use-pid-file=no"), QStringLiteral("-F"), QStringLiteral("/dev/null"),
-                              QStringLiteral("--load=module-null-sink sink_name=bench rate=44100"),
-                              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
-    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
-        QThread::msleep(50);
-    if (!QFileInfo::exists(socket)) {
+    if (!pulse.start()) {
         std::printf("pulse_sound: the server did not start\n");
         return 1;
     }
-    const std::string address = "unix:" + socket.toStdString();
+    const std::string address = pulse.address().toStdString();
     qputenv("PULSE_SERVER", address.c_str());
     qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
 
-    for (std::size_t i = 0; i < buffers.size(); ++i) {
-        // The comparison runs are shorter: they only have to show the drop-outs.
-        const double span = i < 2 ? seconds : std::min(seconds, 20.0);
-        Result r;
-        if (buffers[i] > 0) {
-            FluidSynthOutput::Options options {{soundfonts.front()}, true};
-            options.bufferFrames = buffers[i];
-            options.realtime = realtime[i];
-            FluidSynthOutput output(options);
-            output.open();
-            if (!output.waitUntilSettled() || output.driverName() != "pulseaudio") {
-                std::printf("pulse_sound: the output did not start on the server\n");
-                return 1;
-            }
-            r = measure(address, {[&](int key) { output.noteOn(key, NoteVelocity); },
-                                  [&] { return output.driverLatencyMs(); }},
-                        span);
-        } else {
-            // FluidSynth's own PulseAudio driver, as the output used it before: a period of
-            // -buffer frames, which is also all it asks the server to hold.
-            auto synth = SoundfontSynth::load({soundfonts.front()});
-            NoteEngine engine(FluidSynthOutput::SampleRate);
-            engine.setSynth(synth.get());
-            engine.setSoundOn(true);
-            SinkSettings settings;
-            settings.chunkFrames = -buffers[i];
-            settings.bufferFrames = -buffers[i];
-            auto sink = startFluidSynthSink("pulseaudio", settings, engine, *fluidSynth());
-            if (!sink) {
-                std::printf("pulse_sound: FluidSynth's driver did not start\n");
-                return 1;
-            }
-            r = measure(address, {[&](int key) { engine.noteOn(key, NoteVelocity); }, [] { return -1.0; }}, span);
-        }
-        std::vector<double> l = r.latenciesMs;
-        std::sort(l.begin(), l.end());
-        const double chunkMs = 1000.0 * FluidSynthOutput::ChunkFrames / Rate;
-        const double median = l.empty() ? 0 : l[l.size() / 2] + chunkMs / 2;
-        std::printf("pulse_sound %s buffer_frames %d buffer_ms %.1f realtime %d loaded_s %.1f dropouts %d per_minute %.1f "
-                    "note_to_sink_ms median %.1f min %.1f max %.1f\n",
-                    buffers[i] > 0 ? "ours" : "fluidsynth", std::abs(buffers[i]), 1000.0 * std::abs(buffers[i]) / Rate,
-                    int(realtime[i]), r.seconds, r.dropOuts,
-                    r.seconds > 0 ? 60.0 * r.dropOuts / r.seconds : 0.0, median, l.empty() ? 0 : l.front(),
-                    l.empty() ? 0 : l.back() + chunkMs);
-        std::fflush(stdout);
+    const QStringList args = app.arguments().mid(1);
+    const double seconds = args.isEmpty() ? 60.0 : args[0].toDouble();
+    std::vector<FluidSynthOutput::Options> runs;
+    for (int i = 1; i < args.size(); ++i) {
+        const QStringList parts = args[i].split(QLatin1Char('x'));
+        FluidSynthOutput::Options o;
+        o.periodFrames = parts.value(0).toInt();
+        o.periods = parts.value(1).remove(QStringLiteral("rt")).toInt();
+        o.realtimePriority = args[i].endsWith(QStringLiteral("rt")) ? 10 : 0;
+        runs.push_back(o);
     }
-    server.terminate();
-    server.waitForFinished(3000);
+    if (runs.empty()) {
+        runs.emplace_back();
+        runs.emplace_back().realtimePriority = 10;
+    }
+    for (const auto &o : runs)
+        dropOutRun(address, soundfonts.front(), o, seconds);
+    latencyRun(address, soundfonts.front(), false);
+    latencyRun(address, soundfonts.front(), true);
+    comebackRun(pulse, soundfonts.front(), 5);
     return 0;
 }

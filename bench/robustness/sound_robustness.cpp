@@ -35,7 +35,8 @@ int child()
     std::fflush(stdout);
     std::string line;
     std::getline(std::cin, line);
-    return 0;
+    output.reset();
+    return leaveProcess(0);
 }
 
 void spin(int ms)
@@ -128,6 +129,20 @@ int main(int argc, char **argv)
                     f.destroyMs, exit);
         qunsetenv("PULSE_SERVER");
         server.shutDown();
+    }
+    {
+        // A real server, stopped: every start and stop of a driver waits on it.
+        PrivatePulse pulse(dir.filePath(QStringLiteral("pulse")));
+        if (pulse.installed() && pulse.start()) {
+            pulse.pause();
+            qputenv("PULSE_SERVER", pulse.address());
+            const Figures f = soundOn({{small}, true});
+            const double exit = exitMs(QString::fromStdString(small), nullptr);
+            std::printf("sound_robustness server_stopped longest_gap_ms %lld destroy_ms %.1f exit_ms %.1f\n",
+                        f.longestGapMs, f.destroyMs, exit);
+            qunsetenv("PULSE_SERVER");
+            pulse.kill();
+        }
     }
     {
         const StalledSoundfont slow(dir.filePath(QStringLiteral("slow.sf2")));

@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     engine.setSynth(&synth);
     std::atomic<bool> rendering {true};
     std::thread driver([&] {
-        constexpr int Chunk = FluidSynthOutput::ChunkFrames;
+        constexpr int Chunk = FluidSynthOutput::DefaultPeriodFrames;
         std::vector<float> left(Chunk), right(Chunk);
         const auto period = std::chrono::duration<double>(Chunk / FluidSynthOutput::SampleRate);
         const auto start = Clock::now();

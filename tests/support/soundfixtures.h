@@ -1,15 +1,19 @@
 #pragma once
 
 // Sound systems that are no help, for the tests and the benchmarks of the sound layer: a fake
-// PulseAudio server, a soundfont whose reads never end, and a clock of the event loop.
+// PulseAudio server, a real one of our own to kill and to stop, a soundfont whose reads never
+// end, and a clock of the event loop.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -102,6 +106,88 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longestMs = 0;
     int m_ticks = 0;
+};
+
+// A PulseAudio server of the test's own with a null sink, where the pulseaudio program is
+// installed: to be killed, started again, stopped and let go on, as a desktop's may be.
+class PrivatePulse {
+public:
+    explicit PrivatePulse(const QString &dir) : m_dir(dir)
+    {
+        m_program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        ::mkdir(m_dir.toLocal8Bit().constData(), 0700);
+    }
+    ~PrivatePulse() { kill(); }
+    bool installed() const { return !m_program.isEmpty(); }
+    QString socket() const { return m_dir + QStringLiteral("/native"); }
+    QByteArray address() const { return "unix:" + socket().toLocal8Bit(); }
+    pid_t pid() const { return pid_t(m_server.processId()); }
+
+    // Starts the server and waits, at most `boundMs`, until its socket answers.
+    bool start(int boundMs = 10000)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir);
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir);
+        env.insert(QStringLiteral("HOME"), m_dir);
+        m_server.setProcessEnvironment(env);
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start(m_program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                   QStringLiteral("--use-pid-file=no"),
+                                   QStringLiteral("--load=module-null-sink sink_name=test rate=44100"),
+                                   QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket()});
+        if (!m_server.waitForStarted(boundMs))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < boundMs) {
+            if (answers())
+                return true;
+            m_server.waitForFinished(20);
+            if (m_server.state() == QProcess::NotRunning)
+                return false;
+        }
+        return false;
+    }
+    // As a crash would: SIGKILL, the socket file left behind.
+    void kill()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        resume();
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    void pause()
+    {
+        if (m_server.state() != QProcess::NotRunning && !m_paused)
+            m_paused = ::kill(pid(), SIGSTOP) == 0;
+    }
+    void resume()
+    {
+        if (m_paused)
+            ::kill(pid(), SIGCONT);
+        m_paused = false;
+    }
+
+private:
+    bool answers() const
+    {
+        sockaddr_un addr {};
+        const QByteArray path = socket().toLocal8Bit();
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.constData(), std::min<std::size_t>(path.size(), sizeof addr.sun_path - 1));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    QString m_dir;
+    QString m_program;
+    QProcess m_server;
+    bool m_paused = false;
 };
 
 // A FIFO that has given the first bytes of a soundfont and then nothing: every later read waits,
