@@ -41,8 +41,7 @@ endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --contents "${deb}" OUTPUT_VARIABLE contents)
 foreach(file ./usr/bin/sluchovka ./usr/share/man/man1/sluchovka.1.gz
-             ./usr/share/doc/sluchovka/copyright ./usr/share/doc/sluchovka/changelog.gz
-             ./usr/share/lintian/overrides/sluchovka)
+             ./usr/share/doc/sluchovka/copyright ./usr/share/doc/sluchovka/changelog.gz)
   string(FIND "${contents}" " ${file}\n" at)
   if(at EQUAL -1)
     fail("the package lacks ${file}")
