@@ -28,9 +28,9 @@ set -euo pipefail
 release=${1:?usage: $0 RELEASE [MIRROR]}
 src=$(cd "$(dirname "$0")/.." && pwd)
 branch=$(git -C "$src" rev-parse --abbrev-ref HEAD)
-mirror=${2:-$(grep -rhoE '^(URIs:|deb)[[:space:]]+https?://[^[:space:]]+/debian/?([[:space:]]|$)' \
-                /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
-              awk '{ print $2 }' | head -n 1)}
+mirror=${2:-$({ grep -rhoE '^(URIs:|deb)[[:space:]]+https?://[^[:space:]]+/debian/?([[:space:]]|$)' \
+                  /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null || true; } |
+              awk 'NR == 1 { print $2 }')}
 mirror=${mirror:-http://deb.debian.org/debian}
 roots=${SLUCHOVKA_ROOTS:-/tmp/sluchovka-roots}
 out=${SLUCHOVKA_TRY_OUT:-/tmp/sluchovka-try-$release}
