@@ -23,9 +23,9 @@ cmake --build "$asan_dir" --parallel
 
 # Any report ends the test program with a failing status. The suppressions name only allocations
 # inside a system library that the program cannot free (tests/lsan.supp says what and where);
-# everything of the program's own is reported. Their stacks reach past glib only with the slow
-# unwinder, kept to 12 frames: the stage takes about five times as long as with the fast one.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0:malloc_context_size=12"
+# everything of the program's own is reported. The tests that start the synthesiser add the slow
+# unwinder, whose stacks reach those functions past glib (tests/CMakeLists.txt).
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:report_error_type=1"
 export LSAN_OPTIONS="exitcode=23:suppressions=$PWD/tests/lsan.supp"
 export ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-$n
