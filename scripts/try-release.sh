@@ -73,8 +73,8 @@ new_root() {
   local root=$1 include=$2 started
   [[ -e $root ]] && { echo "$0: $root exists; remove it first" >&2; exit 1; }
   started=$SECONDS
-  debootstrap --variant=minbase --include="$include" "$release" "$root" "$mirror" >"$root.log" 2>&1 ||
-    { tail -n 20 "$root.log"; exit 1; }
+  debootstrap --variant=minbase --include="$include" "$release" "$root" "$mirror" >"$out/$(basename "$root").log" 2>&1 ||
+    { tail -n 20 "$out/$(basename "$root").log"; exit 1; }
   note "$release: debootstrap of $(basename "$root"): $((SECONDS - started)) s"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   for m in proc sys dev dev/pts tmp/.X11-unix; do
