@@ -33,6 +33,7 @@ installable() {
   [[ -n $candidate && $candidate != '(none)' ]]
 }
 choose() {
+  local p
   local -a names
   IFS='|' read -r -a names <<<"$1"
   for p in "${names[@]}"; do installed "$p" && { echo "$p"; return; }; done
@@ -41,19 +42,25 @@ choose() {
 }
 
 # The clang of the sanitizer build: the one the release's default clang package stands for, or
-# failing that the newest clang-N apt offers with its sanitizer runtime and its tools (the
-# symbolizer is in llvm-N). Empty while apt knows no packages at all (before a first update).
+# failing that the newest clang-N that comes with its sanitizer runtime and its tools (the
+# symbolizer is in llvm-N), installed or offered by apt. Empty while neither is the case (on a
+# machine whose apt has never fetched its package lists).
+usable_clang() {
+  local p
+  for p in "clang-$1" "libclang-rt-$1-dev" "llvm-$1"; do
+    installed "$p" || installable "$p" || return 1
+  done
+}
 sanitizer_clang() {
   local n
   n=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
-  if [[ -n $n ]] && { installed "clang-$n" || installable "clang-$n"; } &&
-     { installed "libclang-rt-$n-dev" || installable "libclang-rt-$n-dev"; }; then
+  if [[ -n $n ]] && usable_clang "$n"; then
     echo "$n"
     return
   fi
-  for n in $(apt-cache pkgnames clang- 2>/dev/null | sed -n 's/^clang-\([0-9][0-9]*\)$/\1/p' | sort -rn); do
-    if { installed "libclang-rt-$n-dev" || installable "libclang-rt-$n-dev"; } &&
-       { installed "llvm-$n" || installable "llvm-$n"; }; then
+  for n in $({ apt-cache pkgnames clang-; dpkg-query -W -f='${Package}\n' 'clang-*'; } 2>/dev/null |
+             sed -n 's/^clang-\([0-9][0-9]*\)$/\1/p' | sort -rnu); do
+    if usable_clang "$n"; then
       echo "$n"
       return
     fi
