@@ -53,17 +53,32 @@ if(NOT xml MATCHES "<launchable type=\"desktop-id\">${id}.desktop</launchable>")
   fail("metadata does not launch ${id}.desktop")
 endif()
 
-execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net "${metainfo}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  fail("appstreamcli validate:\n${out}")
-endif()
+# The project has no home page, and appstreamcli 1.0 (Debian 13) fails the metadata on the
+# warning that it names none, where 0.16 (Debian 12) passes it. A made-up address would be worse
+# than none, so that one warning is let through; any other warning or error still fails, and so
+# does a failure that reports no problem at all.
+function(appstream_validate what)
+  execute_process(COMMAND "${APPSTREAMCLI}" ${what} --no-net ${ARGN}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(rc EQUAL 0)
+    return()
+  endif()
+  string(REGEX MATCHALL "(^|\n)[ \t]*[EW]: [^\n]*" problems "${out}")
+  set(others "")
+  foreach(problem IN LISTS problems)
+    string(STRIP "${problem}" problem)
+    if(NOT problem STREQUAL "W: ${id}:~: url-homepage-missing")
+      list(APPEND others "${problem}")
+    endif()
+  endforeach()
+  if(others OR NOT problems)
+    fail("appstreamcli ${what}:\n${out}")
+  endif()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+appstream_validate(validate "${metainfo}")
 # The tree check also finds the desktop entry the metadata launches.
-execute_process(COMMAND "${APPSTREAMCLI}" validate-tree --no-net "${PREFIX}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT rc EQUAL 0)
-  fail("appstreamcli validate-tree:\n${out}")
-endif()
+appstream_validate(validate-tree "${PREFIX}")
 
 set(desktop "${PREFIX}/share/applications/${id}.desktop")
 if(NOT EXISTS "${desktop}")
