@@ -482,7 +482,7 @@ void TestStaffDrawing::glyphsAreAntiAliased()
         bool found = false;
         for (const auto &[n1, n2] : {std::pair{&a, &b}, std::pair{&c, &d}, std::pair{&e, &f}}) {
             view->ViewNoty(0, n1, n2);
-            const auto glyphs = glyphsWhere(*view, [picture = picture](const PlacedGlyph &g) { return g.picture == picture; });
+            const auto glyphs = glyphsWhere(*view, [wantedPicture = picture](const PlacedGlyph &g) { return g.picture == wantedPicture; });
             if (glyphs.empty())
                 continue;
             found = true;
