@@ -21,12 +21,14 @@ constexpr std::array<const char *, 5> kAccidentalNames{"dvojité béčko", "bé�
                                                        "dvojitý křížek"};
 constexpr std::array<const char *, 4> kFrameTitles{"Název intervalu", "Velikost", "Název tónu", "Posuvky"};
 
-// An answer button as a screen reader sees it: a toggle button with its own name whose action
-// answers exactly as a click does. Qt's own toggles a checkable button without `clicked`, which
-// the window answers: the button would go down unjudged, and a second one of its frame with it.
+// An answer button as a screen reader sees it: one option of its frame, with its own name, whose
+// action answers exactly as a click does. Qt's own toggles a checkable button without `clicked`,
+// which the window answers: the button would go down unjudged, and a second one of its frame with
+// it. The role is the option's, not the push button's Qt gives: screen readers tell an option's
+// selected state (Orca says nothing of a push button's), and the pressed look is that state.
 class AnswerButtonAccessible : public QAccessibleWidget {
 public:
-    explicit AnswerButtonAccessible(QPushButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit AnswerButtonAccessible(QPushButton *button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
 
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
 
