@@ -1,6 +1,7 @@
 #include "window/setcompanion.h"
 
 #include "drill/answerkey.h"
+#include "music/notenames.h"
 #include "window/frmSluchovka.h"
 #include "window/frmSouhrn.h"
 
@@ -179,7 +180,7 @@ void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool t
     if (!task.Nota1 || !task.Nota2)
         return;
     m_record.push_back({number, task.Klic, *task.Nota1, *task.Nota2, recognise, right, timedOut});
-    const QString expected = recognise ? QString() : czechNoteName(task.Nota2->Nazev(), task.Nota2->Posuvka());
+    const QString expected = recognise ? QString() : czechToneTitle(task.Nota2->Nazev(), task.Nota2->Posuvka());
     m_announcer->announce(verdictAnnouncement(right, timedOut, intervalName, expected));
 }
 
