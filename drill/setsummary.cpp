@@ -1,12 +1,11 @@
 #include "drill/setsummary.h"
 
 #include "drill/answerkey.h"
+#include "music/notenames.h"
 
 namespace sluchovka {
 
 namespace {
-
-constexpr std::array<const char *, 7> kLetters{"C", "D", "E", "F", "G", "A", "H"};
 
 void count(Tally &tally, bool right)
 {
@@ -14,30 +13,6 @@ void count(Tally &tally, bool right)
 }
 
 } // namespace
-
-QString czechNoteName(int nazev, int posuvka)
-{
-    if (nazev < 1 || nazev > 7)
-        return QString();
-    const QString letter = QString::fromLatin1(kLetters[static_cast<std::size_t>(nazev - 1)]);
-    switch (posuvka) {
-    case 1: return letter + QStringLiteral("is");
-    case 2: return letter + QStringLiteral("isis");
-    case -1:
-    case -2: {
-        // Flats: -es, shortened to -s after a vowel, and H flat is B.
-        QString flat = nazev == 7 ? QStringLiteral("B")
-                     : nazev == 3 || nazev == 6 ? letter + QStringLiteral("s")
-                                                : letter + QStringLiteral("es");
-        if (posuvka == -2)
-            flat = nazev == 7 ? QStringLiteral("Heses")
-                 : nazev == 6 ? QStringLiteral("Asas")
-                              : flat + QStringLiteral("es");
-        return flat;
-    }
-    default: return letter;
-    }
-}
 
 QString intervalWord(int index)
 {
@@ -51,15 +26,6 @@ QString qualityWord(int index)
     if (index < 0 || index >= static_cast<int>(kQualityCaptions.size()))
         return QString();
     return StripAmpersand(QString::fromUtf8(kQualityCaptions[static_cast<std::size_t>(index)])).toLower();
-}
-
-QString clefName(int clef)
-{
-    static constexpr std::array<const char *, 4> names{"houslový klíč", "altový klíč", "basový klíč",
-                                                       "tenorový klíč"};
-    if (clef < 0 || clef >= static_cast<int>(names.size()))
-        return QString();
-    return QString::fromUtf8(names[static_cast<std::size_t>(clef)]);
 }
 
 QString verdictAnnouncement(bool right, bool timedOut, const QString &intervalName,
@@ -95,16 +61,16 @@ SetSummary summarizeSet(std::span<const TaskRecord> records)
             continue;
         const QString name = fullIntervalName(QString::fromUtf8(kQualityCaptions[key.Velikost]),
                                               QString::fromUtf8(kIntervalCaptions[key.Interval]));
-        const QString first = czechNoteName(r.first.Nazev(), r.first.Posuvka());
-        const QString second = czechNoteName(r.second.Nazev(), r.second.Posuvka());
+        const QString first = czechToneTitle(r.first.Nazev(), r.first.Posuvka());
+        const QString second = czechToneTitle(r.second.Nazev(), r.second.Posuvka());
         MissedTask m;
         m.number = r.number;
         m.timedOut = r.timedOut;
         if (r.recognise) {
-            m.task = QStringLiteral("%1: %2 – %3").arg(clefName(r.clef), first, second);
+            m.task = QStringLiteral("%1: %2 – %3").arg(czechClefName(r.clef), first, second);
             m.answer = name;
         } else {
-            m.task = QStringLiteral("%1: %2, %3").arg(clefName(r.clef), first,
+            m.task = QStringLiteral("%1: %2, %3").arg(czechClefName(r.clef), first,
                                                        constructPrompt(r.first, r.second, key, false).text);
             m.answer = QStringLiteral("%1 (%2)").arg(second, name);
         }

@@ -10,17 +10,10 @@
 
 namespace sluchovka {
 
-// A note's name as a Czech musician says it, without its octave: "C", "Fis", "Es", "B", "Asas".
-QString czechNoteName(int nazev, int posuvka);
-
 // The words of an interval index (0 "prima" .. 9 "decima") and of a quality index (0 "zmenšená" ..
 // 4 "zvětšená"), as the answer buttons name them, in lower case.
 QString intervalWord(int index);
 QString qualityWord(int index);
-
-// The clef's name: "houslový klíč", "altový klíč", "basový klíč", "tenorový klíč"; empty for an
-// index that names no clef.
-QString clefName(int clef);
 
 // What a screen reader says at a verdict: right or wrong, and after a wrong one the right answer,
 // the interval's name printed on the staff and, in construct mode, the note that was expected.

@@ -36,6 +36,14 @@ QString czechToneName(std::int32_t Nazev, std::int16_t Posuvka)
     return QString::fromUtf8(kTones[static_cast<std::size_t>(Nazev - 1)][static_cast<std::size_t>(Posuvka + 2)]);
 }
 
+QString czechToneTitle(std::int32_t Nazev, std::int16_t Posuvka)
+{
+    QString tone = czechToneName(Nazev, Posuvka);
+    if (!tone.isEmpty())
+        tone[0] = tone[0].toUpper();
+    return tone;
+}
+
 QString czechOctaveName(std::int16_t Oktava)
 {
     const int index = Oktava - kLowestOctave;

@@ -18,6 +18,10 @@ QString czechNoteName(const clsNota &nota);
 // Empty outside letters 1..7 and accidentals -2..2.
 QString czechToneName(std::int32_t Nazev, std::int16_t Posuvka);
 
+// The letter and accidental as a text writes a tone alone, capitalised: "C", "Fis", "Es", "B",
+// "Asas". Empty where czechToneName is.
+QString czechToneTitle(std::int32_t Nazev, std::int16_t Posuvka);
+
 // The octave's name for Oktava (0 is the small octave, 1 the one-line octave): "subkontra",
 // "kontra", "velké", "malé", "jednočárkované" .. "pětičárkované"; empty outside them.
 QString czechOctaveName(std::int16_t Oktava);

@@ -3,7 +3,9 @@
 // the construct prompt in words, the verdict spoken once, and the summary of the set.
 #include "drilltestsupport.h"
 
+#include "music/notenames.h"
 #include "settings/frmZpusob.h"
+#include "staff/WriteNoty.h"
 #include "window/frmSouhrn.h"
 #include "window/setcompanion.h"
 
@@ -27,6 +29,7 @@ struct Heard {
     QObject *object;
     QAccessible::Event type;
     QString name;
+    QString description;
 };
 std::vector<Heard> *g_heard = nullptr;
 
@@ -35,7 +38,8 @@ void recordEvent(QAccessibleEvent *event)
     if (!g_heard)
         return;
     QAccessibleInterface *iface = event->accessibleInterface();
-    g_heard->push_back({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+    g_heard->push_back({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString(),
+                        iface ? iface->text(QAccessible::Description) : QString()});
 }
 
 // Accessibility on, as while a screen reader listens: Qt sends its update events only then.
@@ -88,6 +92,8 @@ private slots:
     void verdictSpokenOnce_data();
     void verdictSpokenOnce();
     void summaryFromTheMenu();
+    void staffToldWithEveryTask_data();
+    void staffToldWithEveryTask();
 
 private:
     std::vector<Heard> announcements(const frmSluchovka &w) const
@@ -120,6 +126,7 @@ void TestAccessibility::answerButtonsHaveTheirOwnNames()
             QCOMPARE(nameOf(b), names[i]);
             QVERIFY(!iface(b)->text(QAccessible::Description).isEmpty());
             QVERIFY(iface(b)->state().checkable);
+            QCOMPARE(iface(b)->role(), QAccessible::RadioButton);
         }
 }
 
@@ -288,6 +295,61 @@ void TestAccessibility::summaryFromTheMenu()
     w->cmdStart_Click();
     menu->trigger();
     QVERIFY(dialog->txtSouhrn->toPlainText().contains(QStringLiteral("žádný příklad")));
+}
+
+void TestAccessibility::staffToldWithEveryTask_data()
+{
+    QTest::addColumn<bool>("construct");
+    QTest::newRow("recognise") << false;
+    QTest::newRow("construct") << true;
+}
+
+// What a screen reader hears of the staff: with every new task a description event whose text
+// names the clef and the shown notes, and in construct mode nothing of the note to be found until
+// the verdict shows it.
+void TestAccessibility::staffToldWithEveryTask()
+{
+    QFETCH(bool, construct);
+    auto w = makeWindow(7);
+    chooseMode(*w, construct);
+    WriteNoty *staff = &w->staffView();
+    QCOMPARE(iface(staff)->role(), QAccessible::Graphic);
+    QCOMPARE(nameOf(staff), QStringLiteral("Notová osnova"));
+    const auto lastTold = [&]() -> QString {
+        for (auto h = m_heard.rbegin(); h != m_heard.rend(); ++h)
+            if (h->object == staff && h->type == QAccessible::DescriptionChanged)
+                return h->description;
+        return QStringLiteral("(nothing told)");
+    };
+    w->cmdStart_Click();
+    for (int n = 1; n <= 6; ++n) {
+        QCOMPARE(w->drill().Aktualni(), n);
+        const Ukol &task = *w->drill().currentTask();
+        QString shown = czechClefName(task.Klic) + QStringLiteral("; ") + czechNoteName(*task.Nota1);
+        if (!construct)
+            shown += QStringLiteral(", ") + czechNoteName(*task.Nota2);
+        QCOMPARE(lastTold(), shown);
+        QCOMPARE(iface(staff)->text(QAccessible::Description), shown);
+        // Answered right, or on every third task wrongly.
+        const ReseniUkolu &r = w->drill().Reseni();
+        const bool wrong = n % 3 == 0;
+        if (construct) {
+            w->selectAnswer(AnswerGroup::Letter, (task.Nota2->Nazev() - 1 + (wrong ? 1 : 0)) % 7);
+            if (!wrong)
+                w->selectAnswer(AnswerGroup::Accidental, task.Nota2->Posuvka() + 2);
+        } else {
+            w->selectAnswer(AnswerGroup::Interval, (r.Interval + (wrong ? 1 : 0)) % 10);
+            if (!wrong)
+                w->selectAnswer(AnswerGroup::Quality, r.Velikost);
+        }
+        // The verdict tells the name printed on the staff and, in construct mode, the note found.
+        const QString verdict = czechClefName(task.Klic) + QStringLiteral("; ") + czechNoteName(*task.Nota1) +
+                                QStringLiteral(", ") + czechNoteName(*task.Nota2) + QStringLiteral("; ") +
+                                w->drill().Reseni().Popis;
+        QCOMPARE(lastTold(), verdict);
+        for (int tick = 0; tick < 4 && w->drill().Prodleva() != -1; ++tick)
+            w->tmrTimer_Timer();
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,5 +1,6 @@
 // The summary of a set from its answered tasks, and the words a screen reader says.
 #include "drill/setsummary.h"
+#include "music/notenames.h"
 
 #include <QtTest>
 
@@ -61,7 +62,7 @@ void TestSummary::noteNames()
     QFETCH(int, nazev);
     QFETCH(int, posuvka);
     QFETCH(QString, name);
-    QCOMPARE(czechNoteName(nazev, posuvka), name);
+    QCOMPARE(czechToneTitle(nazev, posuvka), name);
 }
 
 void TestSummary::announcements_data()

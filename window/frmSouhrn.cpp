@@ -1,6 +1,7 @@
 #include "window/frmSouhrn.h"
 
 #include "drill/answerkey.h"
+#include "music/notenames.h"
 
 #include <QPushButton>
 #include <QTextBrowser>
@@ -39,7 +40,7 @@ QString summaryHtml(const SetSummary &s)
     if (s.qualitiesCounted)
         html += tallyList(QStringLiteral("Velikosti"), s.qualities,
                           [](int i) { return qualityWord(i); });
-    html += tallyList(QStringLiteral("Klíče"), s.clefs, [](int i) { return clefName(i); });
+    html += tallyList(QStringLiteral("Klíče"), s.clefs, [](int i) { return czechClefName(i); });
     if (s.missed.empty()) {
         html += QStringLiteral("<h3>Chybné příklady</h3><p>Žádné.</p>");
         return html;

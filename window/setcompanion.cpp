@@ -1,6 +1,7 @@
 #include "window/setcompanion.h"
 
 #include "drill/answerkey.h"
+#include "music/notenames.h"
 #include "window/frmSluchovka.h"
 #include "window/frmSouhrn.h"
 
@@ -21,12 +22,14 @@ constexpr std::array<const char *, 5> kAccidentalNames{"dvojité béčko", "bé�
                                                        "dvojitý křížek"};
 constexpr std::array<const char *, 4> kFrameTitles{"Název intervalu", "Velikost", "Název tónu", "Posuvky"};
 
-// An answer button as a screen reader sees it: a toggle button with its own name whose action
-// answers exactly as a click does. Qt's own toggles a checkable button without `clicked`, which
-// the window answers: the button would go down unjudged, and a second one of its frame with it.
+// An answer button as a screen reader sees it: one option of its frame, with its own name, whose
+// action answers exactly as a click does. Qt's own toggles a checkable button without `clicked`,
+// which the window answers: the button would go down unjudged, and a second one of its frame with
+// it. The role is the option's, not the push button's Qt gives: screen readers tell an option's
+// selected state (Orca says nothing of a push button's), and the pressed look is that state.
 class AnswerButtonAccessible : public QAccessibleWidget {
 public:
-    explicit AnswerButtonAccessible(QPushButton *button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit AnswerButtonAccessible(QPushButton *button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
 
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
 
@@ -177,7 +180,7 @@ void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool t
     if (!task.Nota1 || !task.Nota2)
         return;
     m_record.push_back({number, task.Klic, *task.Nota1, *task.Nota2, recognise, right, timedOut});
-    const QString expected = recognise ? QString() : czechNoteName(task.Nota2->Nazev(), task.Nota2->Posuvka());
+    const QString expected = recognise ? QString() : czechToneTitle(task.Nota2->Nazev(), task.Nota2->Posuvka());
     m_announcer->announce(verdictAnnouncement(right, timedOut, intervalName, expected));
 }
 
