@@ -1,5 +1,5 @@
-// The main window repaints what changed and nothing else: its buttons drawn from kept pictures
-// look exactly like Qt's own, whatever sequence of looks they go through, and a press, a verdict
+// The main window repaints what changed and nothing else: its buttons and frames drawn from kept
+// pictures look exactly like Qt's own, whatever sequence of looks they go through, and a press, a verdict
 // or a new task repaints exactly the answer buttons whose look changes.
 #include "drilltestsupport.h"
 
@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 
 using namespace sluchovka;
@@ -64,6 +65,24 @@ private:
     QWidget &m_window;
 };
 
+// Empty where the two pictures agree to within rounding: the style stretches a frame's border
+// from a picture of its own, and where that lands on the kept picture rather than the window, its
+// half-covered edge pixels round one level apart. A stale title or state differs far more.
+QString differenceOf(const QImage &kept, const QImage &qts)
+{
+    if (kept.size() != qts.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = kept.pixel(x, y);
+            const QRgb b = qts.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                std::abs(qBlue(a) - qBlue(b)) > 1 || qAlpha(a) != qAlpha(b))
+                return QStringLiteral("at %1,%2: %3 against %4").arg(x).arg(y).arg(a, 8, 16).arg(b, 8, 16);
+        }
+    return {};
+}
+
 std::map<QString, QImage> looksOf(frmSluchovka &w)
 {
     std::map<QString, QImage> out;
@@ -81,6 +100,8 @@ class TestRepaint : public QObject {
 private slots:
     void keptPicturesLookLikeQtsButton_data();
     void keptPicturesLookLikeQtsButton();
+    void keptPicturesLookLikeQtsFrame_data();
+    void keptPicturesLookLikeQtsFrame();
     void onlyButtonsWhoseLookChangesRepaint_data();
     void onlyButtonsWhoseLookChangesRepaint();
 };
@@ -133,6 +154,39 @@ void TestRepaint::keptPicturesLookLikeQtsButton()
         giveLook(kept, static_cast<Look>(look));
         // Over the window's background, as the screen shows them.
         QCOMPARE(host.grab(kept.geometry()).toImage(), host.grab(plain.geometry()).toImage());
+    }
+}
+
+void TestRepaint::keptPicturesLookLikeQtsFrame_data()
+{
+    QTest::addColumn<QList<bool>>("enabled"); // at each step
+    QTest::addColumn<QStringList>("titles");  // at each step
+    QTest::newRow("on, off, on") << QList<bool>{true, false, true} << QStringList{"Velikost", "Velikost", "Velikost"};
+    QTest::newRow("the title alone changes") << QList<bool>{true, true, true}
+                                             << QStringList{"Velikost", "Posuvky", "Velikost"};
+}
+
+void TestRepaint::keptPicturesLookLikeQtsFrame()
+{
+    QFETCH(QList<bool>, enabled);
+    QFETCH(QStringList, titles);
+    QWidget plainHost, keptHost;
+    QGroupBox plain(&plainHost);
+    CachedFrame kept(QString(), &keptHost);
+    for (QWidget *host : {&plainHost, &keptHost}) {
+        host->setAutoFillBackground(true);
+        host->resize(140, 80);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+    }
+    for (int step = 0; step < enabled.size(); ++step) {
+        for (QGroupBox *frame : {&plain, static_cast<QGroupBox *>(&kept)}) {
+            frame->setGeometry(10, 10, 120, 60);
+            frame->setTitle(titles[step]);
+            frame->setEnabled(enabled[step]);
+        }
+        const QString difference = differenceOf(keptHost.grab().toImage(), plainHost.grab().toImage());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 

@@ -1,23 +1,59 @@
 #include "window/cachedlook.h"
 
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QStyleOption>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 
 #include <cmath>
 
 namespace sluchovka {
 
-WidgetLook lookOf(const QStyleOption &option, const QWidget &widget)
+namespace {
+
+WidgetLook commonLook(const QStyleOption &option, const QWidget &widget)
 {
     WidgetLook look;
     look.state = static_cast<int>(option.state);
     look.direction = static_cast<int>(option.direction);
     look.rect = option.rect;
-    look.style = widget.style();
     look.palette = option.palette;
-    look.font = widget.font(); // what option.fontMetrics measures
+    look.font = widget.font();
+    look.style = widget.style();
+    // Some styles underline the access keys only while Alt is held.
+    look.underlinedShortcuts = widget.style()->styleHint(QStyle::SH_UnderlineShortcut, &option, &widget);
+    return look;
+}
+
+} // namespace
+
+WidgetLook lookOf(const QStyleOptionButton &option, const QWidget &widget)
+{
+    WidgetLook look = commonLook(option, widget);
+    look.features = static_cast<int>(option.features);
+    look.text = option.text;
+    if (!option.icon.isNull()) {
+        look.icon = option.icon.cacheKey();
+        look.iconPalette = QGuiApplication::palette().cacheKey();
+    }
+    look.iconSize = option.iconSize;
+    return look;
+}
+
+WidgetLook lookOf(const QStyleOptionGroupBox &option, const QWidget &widget)
+{
+    WidgetLook look = commonLook(option, widget);
+    look.features = static_cast<int>(option.features);
+    look.text = option.text;
+    look.subControls = static_cast<int>(option.subControls);
+    look.activeSubControls = static_cast<int>(option.activeSubControls);
+    look.textAlignment = static_cast<int>(option.textAlignment);
+    look.textColor = option.textColor;
+    look.lineWidth = option.lineWidth;
+    look.midLineWidth = option.midLineWidth;
     return look;
 }
 

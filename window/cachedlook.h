@@ -12,38 +12,54 @@
 #include <functional>
 
 class QPainter;
-class QStyleOption;
+class QStyleOptionButton;
+class QStyleOptionGroupBox;
 class QWidget;
 
 namespace sluchovka {
 
 // Everything a styled control's picture depends on: every field of the style option the style
-// draws it from (state, direction, place, palette, font, and the control's own: features,
-// caption, icon), the style itself, the resolution, and the background under an opaque control.
-// Built by lookOf from the option, so that nothing the style paints is left out.
+// draws it from, what the style reads besides (itself, its hint for underlined access keys, the
+// palette an icon draws its ink from), and the surface (size, resolution, the background under
+// an opaque control). Made by lookOf from the option, field by field, so that nothing the style
+// paints is left out; fields a control's option lacks stay at their defaults.
 struct WidgetLook {
+    // QStyleOption: what every control has.
     int state = 0;
     int direction = 0;
     QRect rect;
-    const void *style = nullptr;
-    int features = 0;
-    QSize size;
-    qreal ratio = 1;
     QPalette palette;
-    QFont font;
-    QString text;
+    QFont font; // what option.fontMetrics measures
+    // The button's own (QStyleOptionButton).
+    int features = 0;
+    QString text; // the group box's title too
     qint64 icon = 0;
     QSize iconSize;
+    qint64 iconPalette = 0; // the application's, which icons draw their ink from
+    // The group box's own (QStyleOptionGroupBox).
+    int subControls = 0;
+    int activeSubControls = 0;
+    int textAlignment = 0;
+    QColor textColor;
+    int lineWidth = 0;
+    int midLineWidth = 0;
+    // What the style reads besides the option.
+    const void *style = nullptr;
+    bool underlinedShortcuts = false;
+    // The surface: set by LookCache::paint.
+    QSize size;
+    qreal ratio = 1;
     QColor background; // the window's, under an opaque control
     bool operator==(const WidgetLook &) const = default;
 };
+
+WidgetLook lookOf(const QStyleOptionButton &option, const QWidget &widget);
+WidgetLook lookOf(const QStyleOptionGroupBox &option, const QWidget &widget);
 
 // The pictures of the last few looks a control has had. The answer buttons and their frames go
 // through the same handful of looks (ready, off, marked, marked and off) task after task, and a
 // dozen of them change at once on every verdict and every new task; drawing a kept picture
 // costs a fraction of laying out and shaping the caption again.
-// The look of the fields every style option has; the caller adds its control's own.
-WidgetLook lookOf(const QStyleOption &option, const QWidget &widget);
 
 class LookCache {
 public:

@@ -15,15 +15,7 @@ void CachedButton::paintEvent(QPaintEvent *)
     // As QPushButton paints itself, through the style.
     QStyleOptionButton option;
     initStyleOption(&option);
-    WidgetLook look = lookOf(option, *this);
-    look.features = static_cast<int>(option.features);
-    // Some styles underline the access keys only while Alt is held.
-    if (style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
-        look.features |= 1 << 30;
-    look.text = option.text;
-    look.icon = option.icon.isNull() ? 0 : option.icon.cacheKey();
-    look.iconSize = option.iconSize;
-    m_looks.paint(*this, std::move(look), [this, &option](QPainter &p) {
+    m_looks.paint(*this, lookOf(option, *this), [this, &option](QPainter &p) {
         style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
     }, m_opaque);
 }
@@ -54,12 +46,7 @@ void CachedFrame::paintEvent(QPaintEvent *)
     // As QGroupBox paints itself, through the style.
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    WidgetLook look = lookOf(option, *this);
-    look.features = static_cast<int>(option.features) | static_cast<int>(option.subControls) << 8 |
-                    static_cast<int>(option.textAlignment) << 16;
-    look.text = option.text;
-    look.icon = option.textColor.rgba();
-    m_looks.paint(*this, std::move(look), [this, &option](QPainter &p) {
+    m_looks.paint(*this, lookOf(option, *this), [this, &option](QPainter &p) {
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &p, this);
     }, true);
 }
