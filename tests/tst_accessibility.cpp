@@ -100,7 +100,8 @@ private:
     {
         std::vector<Heard> out;
         for (const Heard &h : m_heard)
-            if (h.object == w.companion().announcer() && h.type == QAccessible::ObjectShow)
+            // The window's own first show tells the empty notification with every other control.
+            if (h.object == w.companion().announcer() && h.type == QAccessible::ObjectShow && !h.name.isEmpty())
                 out.push_back(h);
         return out;
     }

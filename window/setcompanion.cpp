@@ -92,21 +92,25 @@ VerdictAnnouncer::VerdictAnnouncer(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     // A pixel in the corner above the separator, painting nothing: present for a screen reader
-    // without changing the window's look.
+    // without changing the window's look. It stays shown: showing and hiding a widget repaints
+    // what lies beneath it, the window's background among it, at every verdict.
     setGeometry(0, 0, 1, 1);
-    hide();
     useInterface(this, new AnnouncerAccessible(this));
 }
 
 void VerdictAnnouncer::announce(const QString &text)
 {
-    hide();
     m_text = text;
     {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
-    show();
+    // Told as if it had just appeared, which is what screen readers speak of a notification,
+    // without the repaint a real hide and show would cost.
+    {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
