@@ -12,8 +12,8 @@ using RenderCallback = void (*)(void *data, float *left, float *right, int frame
 
 struct DriverSettings {
     double sampleRate = 44100.0;
-    int periodFrames = 512;
-    int periods = 4;
+    int periodFrames = 704; // the output's own choice; see FluidSynthOutput
+    int periods = 2;
     int realtimePriority = 0; // FluidSynth's audio.realtime-prio; 0: ordinary
     std::string audioFile;    // where the file driver writes
 };

@@ -84,11 +84,14 @@ private:
 class FluidSynthOutput : public MidiOutput {
 public:
     static constexpr double SampleRate = 44100.0;
-    // FluidSynth's audio.period-size and audio.periods. With every core busy, 512 x 4 had no
-    // drop-outs in a minute at a PulseAudio sink (and at PipeWire's pulse server); 128 x 2 and
-    // 256 x 2 had hundreds. The PulseAudio driver asks the server to hold one period, 11.6 ms.
-    static constexpr int DefaultPeriodFrames = 512;
-    static constexpr int DefaultPeriods = 4;
+    // FluidSynth's audio.period-size and audio.periods. Its PulseAudio driver (which PipeWire's
+    // pulse server also serves) asks the server to hold a single period, so the period alone
+    // decides how late the driver's thread may wake: with every core busy, 704 frames (16.0 ms)
+    // played three minutes at a PulseAudio sink without a drop-out, where 512 and 640 had 4-27 a
+    // minute, and a note-on reached the sink 21-24 ms later in the median. The count of periods
+    // matters only to ALSA, which buffers all of them: two keep it at 32 ms.
+    static constexpr int DefaultPeriodFrames = 704;
+    static constexpr int DefaultPeriods = 2;
 
     struct Options {
         std::vector<std::string> soundfonts; // empty: soundfontSearchList() at the first load

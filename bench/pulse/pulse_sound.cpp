@@ -196,13 +196,15 @@ void dropOutRun(const std::string &server, const std::string &soundfont, FluidSy
 
 // Note-on to the first sample at the sink, each note struck in silence, the driver as the output
 // starts it; on a quiet machine and with every core busy.
-void latencyRun(const std::string &server, const std::string &soundfont, bool busy)
+void latencyRun(const std::string &server, const std::string &soundfont, bool busy, const FluidSynthOutput::Options &options)
 {
     auto synth = SoundfontSynth::load({soundfont});
     NoteEngine engine(FluidSynthOutput::SampleRate);
     engine.setSynth(synth.get());
     engine.setSoundOn(true);
     DriverSettings settings;
+    settings.periodFrames = options.periodFrames;
+    settings.periods = options.periods;
     auto driver = startAudioDriver("pulseaudio", settings,
                                    [](void *data, float *l, float *r, int n) { static_cast<NoteEngine *>(data)->render(l, r, n); },
                                    &engine);
@@ -233,8 +235,8 @@ void latencyRun(const std::string &server, const std::string &soundfont, bool bu
             ms.push_back(std::chrono::duration<double, std::milli>(recorder.timeOf(onset) - noteOn).count());
     }
     const Spread s = spreadOf(ms);
-    std::printf("pulse_sound latency busy %d notes %zu note_to_sink_ms median %.1f min %.1f max %.1f\n", int(busy),
-                ms.size(), s.median, s.min, s.max);
+    std::printf("pulse_sound latency period %d busy %d notes %zu note_to_sink_ms median %.1f min %.1f max %.1f\n",
+                options.periodFrames, int(busy), ms.size(), s.median, s.min, s.max);
 }
 
 // The server crashes and is started again: the time from its return until the first sound of a
@@ -308,8 +310,9 @@ int main(int argc, char **argv)
     }
     for (const auto &o : runs)
         dropOutRun(address, soundfonts.front(), o, seconds);
-    latencyRun(address, soundfonts.front(), false);
-    latencyRun(address, soundfonts.front(), true);
+    // The latency of the first configuration asked for: the program's own by default.
+    latencyRun(address, soundfonts.front(), false, runs.front());
+    latencyRun(address, soundfonts.front(), true, runs.front());
     comebackRun(pulse, soundfonts.front(), 5);
     return 0;
 }
