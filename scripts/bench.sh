@@ -205,9 +205,9 @@ if [[ ${SLUCHOVKA_BENCH_QUICK:-} != 1 ]]; then
           row "PulseAudio null sink, all cores busy, $what: drop-outs in $secs s (restarts: $restarts)" "-" "$drops" "-" "0"
           ;;
         "pulse_sound latency "*)
-          read -r _ _ _ period _ busy _ notes _ _ median _ low _ max <<<"$line"
+          read -r _ _ _ period _ busy _ count _ _ median _ low _ max <<<"$line"
           what="quiet machine"; [[ $busy == 1 ]] && what="all cores busy"
-          row "PulseAudio null sink, $what, period $period: note-on to the first sample at the sink ($notes notes)" "$low ms" "$median ms" "$max ms" "<= 25 ms median"
+          row "PulseAudio null sink, $what, period $period: note-on to the first sample at the sink ($count notes)" "$low ms" "$median ms" "$max ms" "<= 25 ms median"
           ;;
         "pulse_sound comeback "*)
           read -r _ _ _ rounds _ _ median _ low _ max <<<"$line"
