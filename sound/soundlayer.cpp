@@ -5,6 +5,7 @@
 #include <QLibrary>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -19,6 +20,7 @@ struct Registry {
     bool chosen = false;
     bool loading = false; // a thread of prepareSoundLayer() is loading the module
     SoundLayer layer;
+    QLibrary *module = nullptr; // kept loaded: its objects and threads may outlive any caller
 };
 
 // Never destroyed: a loading thread may still use it while the process ends.
@@ -28,38 +30,42 @@ Registry &registry()
     return *r;
 }
 
-std::optional<SoundLayer> loadFrom(const QString &path)
+struct Loaded {
+    SoundLayer layer;
+    QLibrary *module;
+};
+
+std::optional<Loaded> loadFrom(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    auto *library = new QLibrary(path); // never deleted nor unloaded: see the header
+    auto library = std::make_unique<QLibrary>(path);
     library->setLoadHints(QLibrary::PreventUnloadHint);
     using Entry = const SoundLayer *(*)();
     const auto entry = reinterpret_cast<Entry>(library->resolve(SoundModuleEntry));
     const SoundLayer *layer = entry ? entry() : nullptr;
-    if (!layer) {
-        delete library;
+    if (!layer)
         return std::nullopt;
-    }
-    return *layer;
+    return Loaded {*layer, library.release()};
 }
 
 // Only the program's own folders: nothing from the environment or the working folder decides
 // which code is loaded. Where none loads, the empty layer: sound stays off.
-SoundLayer findModule(const QString &programDir)
+Loaded findModule(const QString &programDir)
 {
     for (const QString &path :
          {programDir + QStringLiteral("/" SLUCHOVKA_SOUND_MODULE_FILE),
           programDir + QStringLiteral("/" SLUCHOVKA_SOUND_MODULE_FROM_BINDIR "/" SLUCHOVKA_SOUND_MODULE_FILE)})
-        if (auto layer = loadFrom(path))
-            return *layer;
-    return {};
+        if (auto loaded = loadFrom(path))
+            return *loaded;
+    return {{}, nullptr};
 }
 
-void choose(Registry &r, const SoundLayer &layer)
+void choose(Registry &r, const SoundLayer &layer, QLibrary *module = nullptr)
 {
     if (!r.chosen) {
         r.layer = layer;
+        r.module = module;
         r.chosen = true;
     }
 }
@@ -80,10 +86,10 @@ bool loadSoundModule(const QString &path)
     r.loaded.wait(lock, [&] { return !r.loading; });
     if (r.chosen)
         return false;
-    const auto layer = loadFrom(path);
-    if (layer)
-        choose(r, *layer);
-    return layer.has_value();
+    const auto loaded = loadFrom(path);
+    if (loaded)
+        choose(r, loaded->layer, loaded->module);
+    return loaded.has_value();
 }
 
 void prepareSoundLayer()
@@ -97,9 +103,9 @@ void prepareSoundLayer()
     }
     // Opening the module maps FluidSynth and its libraries, 15-25 ms: off this thread.
     std::thread([&r, dir = QCoreApplication::applicationDirPath()] {
-        const SoundLayer layer = findModule(dir);
+        const Loaded loaded = findModule(dir);
         std::lock_guard lock(r.mutex);
-        choose(r, layer);
+        choose(r, loaded.layer, loaded.module);
         r.loading = false;
         r.loaded.notify_all();
     }).detach();
@@ -110,8 +116,10 @@ const SoundLayer &soundLayer()
     Registry &r = registry();
     std::unique_lock lock(r.mutex);
     r.loaded.wait(lock, [&] { return !r.loading; });
-    if (!r.chosen)
-        choose(r, findModule(QCoreApplication::applicationDirPath()));
+    if (!r.chosen) {
+        const Loaded loaded = findModule(QCoreApplication::applicationDirPath());
+        choose(r, loaded.layer, loaded.module);
+    }
     return r.layer;
 }
 
