@@ -1,4 +1,4 @@
-#include "sound/fluidsynthoutput.h"
+#include "sound/soundlayer.h"
 #include "ui/appsetup.h"
 #include "window/frmSluchovka.h"
 
@@ -14,5 +14,5 @@ int main(int argc, char *argv[])
         window.show();
         code = app.exec();
     }
-    return sluchovka::leaveProcess(code);
+    return sluchovka::leaveProcessAfterSound(code);
 }

@@ -6,6 +6,7 @@
 #include "drill/answerkey.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
+#include "sound/soundlayer.h"
 #include "staff/WriteNoty.h"
 #include "staff/engraving.h"
 #include "ui/messages.h"
@@ -101,7 +102,10 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 {
     showModal = [](QDialog &dialog) { dialog.exec(); };
     keyPlatform = keyPlatformOf(QGuiApplication::platformName());
-    soundOutputPresent = [] { return audioOutputDeviceCount() >= 1; };
+    soundOutputPresent = [] {
+        const SoundLayer &sound = soundLayer();
+        return sound.deviceCount && sound.deviceCount() >= 1;
+    };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
     setFont(sansFont(11));

@@ -6,6 +6,7 @@
 #include "drill/answerkey.h"
 #include "settings/frmNastaveni.h"
 #include "settings/frmZpusob.h"
+#include "sound/soundlayer.h"
 #include "staff/WriteNoty.h"
 #include "window/timebar.h"
 
@@ -51,6 +52,8 @@ void frmSluchovka::cmdZastav_Click()
 
 void frmSluchovka::cmdZpusob_Click()
 {
+    // Sound may be turned on here: its module loads meanwhile, off this thread.
+    prepareSoundLayer();
     showModal(Zpusob());
     applyZpusob();
 }

@@ -1,5 +1,7 @@
 #include "window/taskplayer.h"
 
+#include "sound/soundlayer.h"
+
 #include <algorithm>
 
 namespace sluchovka {
@@ -23,8 +25,11 @@ void TaskPlayer::MidiOpen()
         return;
     if (m_nextOutput)
         m_output = std::move(m_nextOutput);
-    if (!m_output)
-        m_output = createDefaultMidiOutput();
+    if (!m_output) {
+        const SoundLayer &sound = soundLayer();
+        if (sound.createOutput)
+            m_output = sound.createOutput();
+    }
     // Counts as open even if the device refused: the notes then fail quietly.
     if (m_output)
         m_output->open();

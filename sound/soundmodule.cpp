@@ -1,0 +1,13 @@
+// The program's sound module: the sound layer with FluidSynth linked in, loaded by the program
+// when sound is first turned on.
+#include "sound/fluidsynthoutput.h"
+#include "sound/soundlayer.h"
+
+#include <QtGlobal>
+
+extern "C" Q_DECL_EXPORT const sluchovka::SoundLayer *sluchovka_sound_layer()
+{
+    static const sluchovka::SoundLayer layer {&sluchovka::createDefaultMidiOutput,
+                                              &sluchovka::audioOutputDeviceCount, &sluchovka::leaveProcess};
+    return &layer;
+}
