@@ -90,9 +90,16 @@ disk_of() { du -smx --exclude=./tmp/.X11-unix "$1" | awk '{ print $1 }'; }
 # The main window is the program's only one with this title; its process is killed after the
 # shot, as closing needs a window manager the X server here does not run.
 wait_for_window() {
-  local shot=$1 bound=$2 window
-  window=$(timeout "$bound" xdotool search --sync --name '^Šprtání hudebních intervalů$' | head -n 1) ||
-    { echo "$0: no main window within $bound s" >&2; return 1; }
+  local shot=$1 bound=$2 job=${3:-} window='' deadline=$((SECONDS + $2))
+  # Polled rather than waited for with --sync, so that a command that fails before it shows a
+  # window (a build error) ends the try at once instead of after the whole bound.
+  until window=$(xdotool search --name '^Šprtání hudebních intervalů$' 2>/dev/null | head -n 1) && [[ -n $window ]]; do
+    if [[ -n $job ]] && ! kill -0 "$job" 2>/dev/null; then
+      echo "$0: the command ended without a main window" >&2; return 1
+    fi
+    ((SECONDS < deadline)) || { echo "$0: no main window within $bound s" >&2; return 1; }
+    sleep 0.5
+  done
   xdotool search --sync --onlyvisible --name '^Šprtání hudebních intervalů$' >/dev/null
   import -window root "$shot"
   app_pid=$(xdotool getwindowpid "$window")
@@ -134,7 +141,7 @@ started=$SECONDS
 chroot "$build_root" env DISPLAY="$DISPLAY" HOME=/root bash -c 'cd /root/sluchovka && exec scripts/run.sh' \
   >"$out/run.log" 2>&1 &
 run_job=$!
-if ! wait_for_window "$out/run.png" 3600; then tail -n 30 "$out/run.log"; exit 1; fi
+if ! wait_for_window "$out/run.png" 3600 "$run_job"; then tail -n 30 "$out/run.log"; exit 1; fi
 note "$release: scripts/run.sh to the main window: $((SECONDS - started)) s," \
   "$(($(packages_in "$build_root") - packages)) packages, $(($(disk_of "$build_root") - disk)) MB" \
   "(of which build/ $(du -smx "$build_root/root/sluchovka/build" | awk '{ print $1 }') MB)"
@@ -174,7 +181,7 @@ note "$release: apt install ./$deb: $((SECONDS - started)) s," \
 rm "$install_root/root/$deb"
 chroot "$install_root" runuser -u student -- env DISPLAY="$DISPLAY" sluchovka >"$out/installed.log" 2>&1 &
 installed_job=$!
-wait_for_window "$out/installed.png" 60
+wait_for_window "$out/installed.png" 60 "$installed_job"
 stop_program
 wait "$installed_job" || true
 
