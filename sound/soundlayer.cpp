@@ -21,7 +21,17 @@ struct Registry {
     bool loading = false; // a thread of prepareSoundLayer() is loading the module
     SoundLayer layer;
     QLibrary *module = nullptr; // kept loaded: its objects and threads may outlive any caller
+    std::thread loader;         // prepareSoundLayer()'s, joined by the next caller who waits
 };
+
+// Waits for a load under way and joins its thread, so that none is left running when the
+// process ends.
+void finishLoading(Registry &r, std::unique_lock<std::mutex> &lock)
+{
+    r.loaded.wait(lock, [&] { return !r.loading; });
+    if (r.loader.joinable())
+        r.loader.join(); // it has left the lock for good: only its return is left
+}
 
 // Never destroyed: a loading thread may still use it while the process ends.
 Registry &registry()
@@ -83,7 +93,7 @@ bool loadSoundModule(const QString &path)
 {
     Registry &r = registry();
     std::unique_lock lock(r.mutex);
-    r.loaded.wait(lock, [&] { return !r.loading; });
+    finishLoading(r, lock);
     if (r.chosen)
         return false;
     const auto loaded = loadFrom(path);
@@ -95,27 +105,25 @@ bool loadSoundModule(const QString &path)
 void prepareSoundLayer()
 {
     Registry &r = registry();
-    {
-        std::lock_guard lock(r.mutex);
-        if (r.chosen || r.loading)
-            return;
-        r.loading = true;
-    }
+    std::lock_guard lock(r.mutex);
+    if (r.chosen || r.loading)
+        return;
+    r.loading = true;
     // Opening the module maps FluidSynth and its libraries, 15-25 ms: off this thread.
-    std::thread([&r, dir = QCoreApplication::applicationDirPath()] {
+    r.loader = std::thread([&r, dir = QCoreApplication::applicationDirPath()] {
         const Loaded loaded = findModule(dir);
-        std::lock_guard lock(r.mutex);
+        std::lock_guard threadLock(r.mutex);
         choose(r, loaded.layer, loaded.module);
         r.loading = false;
         r.loaded.notify_all();
-    }).detach();
+    });
 }
 
 const SoundLayer &soundLayer()
 {
     Registry &r = registry();
     std::unique_lock lock(r.mutex);
-    r.loaded.wait(lock, [&] { return !r.loading; });
+    finishLoading(r, lock);
     if (!r.chosen) {
         const Loaded loaded = findModule(QCoreApplication::applicationDirPath());
         choose(r, loaded.layer, loaded.module);
@@ -130,7 +138,7 @@ int leaveProcessAfterSound(int code)
     {
         // A load still under way finishes first, so that none runs while the process ends.
         std::unique_lock lock(r.mutex);
-        r.loaded.wait(lock, [&] { return !r.loading; });
+        finishLoading(r, lock);
         layer = r.layer;
     }
     return layer.leaveProcess ? layer.leaveProcess(code) : code;
