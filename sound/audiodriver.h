@@ -10,10 +10,19 @@ namespace sluchovka {
 // Fills `frames` frames of both channels; called on the driver's own thread.
 using RenderCallback = void (*)(void *data, float *left, float *right, int frames);
 
+// FluidSynth's audio.period-size and audio.periods. Its PulseAudio driver (which PipeWire's
+// pulse server also serves) asks the server to hold a single period, so the period alone
+// decides how late the driver's thread may wake: with every core busy, 704 frames (16.0 ms)
+// played three minutes at a PulseAudio sink without a drop-out, where 512 and 640 had 4-27 a
+// minute, and a note-on reached the sink 21-24 ms later in the median. The count of periods
+// matters only to ALSA, which buffers all of them: two keep it at 32 ms.
+inline constexpr int DriverPeriodFrames = 704;
+inline constexpr int DriverPeriods = 2;
+
 struct DriverSettings {
     double sampleRate = 44100.0;
-    int periodFrames = 704; // the output's own choice; see FluidSynthOutput
-    int periods = 2;
+    int periodFrames = DriverPeriodFrames;
+    int periods = DriverPeriods;
     int realtimePriority = 0; // FluidSynth's audio.realtime-prio; 0: ordinary
     std::string audioFile;    // where the file driver writes
 };

@@ -69,8 +69,6 @@ struct SynthDeleter {
 using SettingsPtr = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using SynthPtr = std::unique_ptr<fluid_synth_t, SynthDeleter>;
 
-void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
-
 std::string environment(const char *name)
 {
     const char *value = std::getenv(name);
@@ -226,7 +224,7 @@ int audioOutputDeviceCount()
     const SoundEnvironment env = SoundEnvironment::current();
     if (isFluidSynthDriverName(env.audioDriver))
         return 1;
-    snd_lib_error_set_handler(ignoreAlsaError);
+    silenceSynthLogs(); // ALSA's among them, which would complain on the terminal of a missing card
     int count = 0;
     for (int card = -1; snd_card_next(&card) == 0 && card >= 0;)
         ++count;
@@ -322,25 +320,27 @@ void SoundfontSynth::noteOn(int channel, int key, int velocity)
 
 void SoundfontSynth::allSoundsOff() { fluid_synth_all_sounds_off(d->synth.get(), -1); }
 
-void SoundfontSynth::render(float *left, float *right, int frames)
+namespace {
+
+// `frames` frames into `left` and `right`, each `stride` floats apart (2: interleaved in one
+// buffer). FluidSynth takes at most a few thousand frames per call.
+void writeFrames(fluid_synth_t *synth, int frames, float *left, float *right, int stride)
 {
-    // FluidSynth takes at most a few thousand frames per call.
     constexpr int Chunk = 4096;
     for (int done = 0; done < frames; done += Chunk) {
-        const int n = std::min(Chunk, frames - done);
-        fluid_synth_write_float(d->synth.get(), n, left + done, 0, 1, right + done, 0, 1);
+        const auto at = static_cast<std::size_t>(done) * static_cast<std::size_t>(stride);
+        fluid_synth_write_float(synth, std::min(Chunk, frames - done), left + at, 0, stride, right + at, 0, stride);
     }
 }
+
+} // namespace
+
+void SoundfontSynth::render(float *left, float *right, int frames) { writeFrames(d->synth.get(), frames, left, right, 1); }
 
 std::vector<float> SoundfontSynth::renderFloat(int frames)
 {
     std::vector<float> out(static_cast<std::size_t>(std::max(frames, 0)) * 2);
-    constexpr int Chunk = 4096;
-    for (int done = 0; done < frames; done += Chunk) {
-        const int n = std::min(Chunk, frames - done);
-        float *base = out.data() + static_cast<std::size_t>(done) * 2;
-        fluid_synth_write_float(d->synth.get(), n, base, 0, 2, base, 1, 2);
-    }
+    writeFrames(d->synth.get(), frames, out.data(), out.data() + 1, 2);
     return out;
 }
 

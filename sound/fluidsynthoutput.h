@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sound/audiodriver.h"
 #include "sound/midioutput.h"
 #include "sound/noteengine.h"
 #include "sound/soundfontfile.h"
@@ -84,14 +85,9 @@ private:
 class FluidSynthOutput : public MidiOutput {
 public:
     static constexpr double SampleRate = 44100.0;
-    // FluidSynth's audio.period-size and audio.periods. Its PulseAudio driver (which PipeWire's
-    // pulse server also serves) asks the server to hold a single period, so the period alone
-    // decides how late the driver's thread may wake: with every core busy, 704 frames (16.0 ms)
-    // played three minutes at a PulseAudio sink without a drop-out, where 512 and 640 had 4-27 a
-    // minute, and a note-on reached the sink 21-24 ms later in the median. The count of periods
-    // matters only to ALSA, which buffers all of them: two keep it at 32 ms.
-    static constexpr int DefaultPeriodFrames = 704;
-    static constexpr int DefaultPeriods = 2;
+    // The driver's period and count of periods (see audiodriver.h for why these).
+    static constexpr int DefaultPeriodFrames = DriverPeriodFrames;
+    static constexpr int DefaultPeriods = DriverPeriods;
 
     struct Options {
         std::vector<std::string> soundfonts; // empty: soundfontSearchList() at the first load
