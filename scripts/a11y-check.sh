@@ -18,7 +18,7 @@ root=$PWD
 
 if [[ ${1:-} != inner-* ]]; then
   SLUCHOVKA_EXTRA_PACKAGES="xvfb xauth xdotool x11-xkb-utils x11-utils at-spi2-core python3-pyatspi python3-gi
-    sway wtype qt6-wayland libwayland-dev libxkbcommon-dev libwayland-bin" \
+    sway wtype libwayland-dev libxkbcommon-dev libwayland-bin" \
   SLUCHOVKA_BUILD_TARGETS=sluchovka scripts/setup.sh
 fi
 

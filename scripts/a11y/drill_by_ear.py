@@ -11,8 +11,6 @@ first thing a screen reader could not have read.
 """
 import argparse
 import itertools
-import os
-import re
 import subprocess
 import sys
 import time
@@ -227,7 +225,6 @@ class Check:
         self.construct = args.mode == "construct"
         self.keys = Keys(args.keys, args.layout_keys)
         self.events = []  # (kind, source, value)
-        self.log_lines = 0
         self.result = None
         self.right = self.wrong = 0
         self.task_mark = 0
@@ -245,10 +242,6 @@ class Check:
             elif event.type.startswith("object:property-change:accessible-description"):
                 if event.source.name == "Notová osnova":
                     self.events.append(("staff", event.source, event.source.description))
-            elif event.type.startswith("object:property-change:accessible-name"):
-                self.events.append(("name", event.source, event.source.name))
-            elif event.type.startswith("window:activate") or event.type.startswith("object:state-changed:active"):
-                self.events.append(("window", event.source, event.source.name))
         except Exception as e:  # an object gone meanwhile
             self.events.append(("error", None, str(e)))
 
@@ -272,7 +265,6 @@ class Check:
         main = self.frame_titled("Šprtání hudebních intervalů")
         if not main:
             raise Failure("the main window is not in the tree")
-        self.main = main
         nodes = list(walk(main))
         by_desc = {n.description: n for n in nodes if n.getRole() == pyatspi.ROLE_LABEL and n.description}
         self.staff = next(n for n in nodes if n.getRole() == pyatspi.ROLE_IMAGE and n.name == "Notová osnova")
@@ -323,8 +315,7 @@ class Check:
         return (what, condition, time.monotonic() + seconds)
 
     def run(self):
-        env = dict(os.environ)
-        self.process = subprocess.Popen([self.args.program], env=env)
+        self.process = subprocess.Popen([self.args.program])
         self.pid = self.process.pid
         self.steps = self.drive()
         self.pending = None
@@ -365,9 +356,8 @@ class Check:
         self.refocus()
         if self.construct:
             yield from self.choose_construct_mode()
-        before = self.number.name
         self.keys.named("s", "alt")  # Start
-        yield self.wait("the first task", lambda: self.number.name == "1" and before != "1" or self.number.name == "1")
+        yield self.wait("the first task", lambda: self.number.name == "1")
         self.check_button_names()
         for n in range(1, self.args.tasks + 1):
             yield from self.answer_task(n)
@@ -519,8 +509,7 @@ def main():
     parser.add_argument("--focus", help="a shell command that gives the window the keyboard focus")
     args = parser.parse_args()
     check = Check(args)
-    for kind in ("object:state-changed:showing", "object:property-change:accessible-description",
-                 "object:property-change:accessible-name"):
+    for kind in ("object:state-changed:showing", "object:property-change:accessible-description"):
         pyatspi.Registry.registerEventListener(check.on_event, kind)
     sys.exit(check.run())
 
