@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include <utility>
 
@@ -28,7 +27,7 @@ Answer deliver(Message message)
 
 // A note without its letter is reported as the program's other failures are, in a box titled
 // "Chyba", wherever the user interface is linked in; the note model knows no boxes.
-const bool kNoteFaultsShown = [] {
+[[maybe_unused]] const bool kNoteFaultsShown = [] {
     setFaultReporter([](const QString &text) {
         inform(text, QStringLiteral("Chyba"), MessageIcon::Error);
     });
@@ -68,7 +67,6 @@ Answer showQtMessageBox(const Message &message)
 
 void useQtMessageBoxes()
 {
-    (void)kNoteFaultsShown;
     setMessageHandler(showQtMessageBox);
 }
 

@@ -3,7 +3,6 @@
 #include "window/marks.h"
 
 #include "drill/answerkey.h"
-#include "settings/frmZpusob.h"
 #include "staff/WriteNoty.h"
 #include "window/setcompanion.h"
 

@@ -3,7 +3,6 @@
 #include "window/frmSluchovka.h"
 
 #include "drill/keymap.h"
-#include "staff/WriteNoty.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

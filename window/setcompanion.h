@@ -9,8 +9,6 @@
 
 #include <vector>
 
-class QWidget;
-
 namespace sluchovka {
 
 class frmSluchovka;
@@ -32,7 +30,6 @@ public:
     void verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,
                       const QString &intervalName);
 
-    const std::vector<TaskRecord> &record() const { return m_record; }
     VerdictAnnouncer *announcer() const { return m_announcer; }
     void showSummary();
     frmSouhrn *summaryWindow() const;

@@ -2,7 +2,6 @@
 
 #include "drill/drill.h"
 
-#include <QColor>
 #include <QFrame>
 #include <QRegion>
 
