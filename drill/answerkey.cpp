@@ -56,6 +56,17 @@ QString fullIntervalName(const QString &qualityCaption, const QString &intervalC
     return StripAmpersand(qualityCaption + QLatin1Char(' ') + intervalCaption).toLower();
 }
 
+bool hasAnswerButtons(AnswerKey key)
+{
+    return key.Interval >= 0 && key.Interval <= 9 && key.Velikost >= 0 && key.Velikost <= 4;
+}
+
+QString fullIntervalName(AnswerKey key)
+{
+    return fullIntervalName(QString::fromUtf8(kQualityCaptions[key.Velikost]),
+                            QString::fromUtf8(kIntervalCaptions[key.Interval]));
+}
+
 QString abbreviatedIntervalLabel(const QString &qualityCaption, int intervalIndex)
 {
     const bool twoLetters = qualityCaption.left(1).toLower() == QLatin1String("z");
@@ -86,7 +97,7 @@ ConstructPrompt constructPrompt(const clsNota &n1, const clsNota &n2, AnswerKey 
         else if (h1 > h2)
             prompt.arrow = QStringLiteral("\u21E9");
     } else {
-        prompt.text = fullIntervalName(quality, QString::fromUtf8(kIntervalCaptions[key.Interval]));
+        prompt.text = fullIntervalName(key);
         if (h1 < h2)
             prompt.text += QStringLiteral(" stoupající");
         else if (h1 > h2)

@@ -27,6 +27,13 @@ QString StripAmpersand(const QString &text);
 // case.
 QString fullIntervalName(const QString &qualityCaption, const QString &intervalCaption);
 
+// Whether the key names an answer button of each array: an interval of 0..9 steps, a quality
+// of 0..4. Nothing wider has a button to name it.
+bool hasAnswerButtons(AnswerKey key);
+
+// The key's full name from the buttons' captions, "velká tercie"; the key must have its buttons.
+QString fullIntervalName(AnswerKey key);
+
 // "v.3", "zm.5", "č.1", "v.10": the quality's first letter (two for the z- qualities, which would
 // otherwise clash), a dot and the interval's number.
 QString abbreviatedIntervalLabel(const QString &qualityCaption, int intervalIndex);

@@ -53,13 +53,12 @@ bool Drill::showTask(std::optional<int> answerSeconds)
         return false;
     const AnswerKey key = answerKey(*task->Nota1, *task->Nota2);
     // Generated tasks always span 0..9 steps; anything wider has no button to name it.
-    if (key.Interval < 0 || key.Interval > 9 || key.Velikost < 0 || key.Velikost > 4)
+    if (!hasAnswerButtons(key))
         return false;
     m_reseni.Interval = key.Interval;
     m_reseni.Velikost = key.Velikost;
     m_reseni.Splneno = 0;
-    m_reseni.Popis = fullIntervalName(QString::fromUtf8(kQualityCaptions[key.Velikost]),
-                                    QString::fromUtf8(kIntervalCaptions[key.Interval]));
+    m_reseni.Popis = fullIntervalName(key);
     m_answered = {};
     if (answerSeconds)
         m_zbyvaCasu = *answerSeconds;

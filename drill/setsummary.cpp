@@ -47,7 +47,7 @@ SetSummary summarizeSet(std::span<const TaskRecord> records)
         if (r.first.Nazev() < 1 || r.second.Nazev() < 1)
             continue;
         const AnswerKey key = answerKey(r.first, r.second);
-        if (key.Interval < 0 || key.Interval > 9 || key.Velikost < 0 || key.Velikost > 4)
+        if (!hasAnswerButtons(key))
             continue;
         count(s.total, r.right);
         count(s.intervals[static_cast<std::size_t>(key.Interval)], r.right);
@@ -59,8 +59,7 @@ SetSummary summarizeSet(std::span<const TaskRecord> records)
             count(s.clefs[static_cast<std::size_t>(r.clef)], r.right);
         if (r.right)
             continue;
-        const QString name = fullIntervalName(QString::fromUtf8(kQualityCaptions[key.Velikost]),
-                                              QString::fromUtf8(kIntervalCaptions[key.Interval]));
+        const QString name = fullIntervalName(key);
         const QString first = czechToneTitle(r.first.Nazev(), r.first.Posuvka());
         const QString second = czechToneTitle(r.second.Nazev(), r.second.Posuvka());
         MissedTask m;
