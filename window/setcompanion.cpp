@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::array<const char *, 5> kAccidentalNames{"dvojité béčko", "béčko", "bez posuvky", "křížek",
                                                        "dvojitý křížek"};
-constexpr std::array<const char *, 4> kFrameTitles{"Název intervalu", "Velikost", "Název tónu", "Posuvky"};
 
 // An answer button as a screen reader sees it: one option of its frame, with its own name, whose
 // action answers exactly as a click does. Qt's own toggles a checkable button without `clicked`,
@@ -32,14 +32,6 @@ public:
     explicit AnswerButtonAccessible(QPushButton *button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
 
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return button()->accessibleName().isEmpty() ? StripAmpersand(button()->text())
-                                                        : button()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
 
     QAccessible::State state() const override
     {
@@ -147,7 +139,9 @@ void SetCompanion::nameControls()
             case AnswerGroup::Accidental: name = QString::fromUtf8(kAccidentalNames[static_cast<std::size_t>(i)]); break;
             }
             button->setAccessibleName(name);
-            button->setAccessibleDescription(QString::fromUtf8(kFrameTitles[static_cast<std::size_t>(group)]));
+            // The frame it answers in, as a sighted student reads it above the buttons.
+            if (auto *frame = qobject_cast<QGroupBox *>(button->parentWidget()))
+                button->setAccessibleDescription(frame->title());
             useInterface(button, new AnswerButtonAccessible(button));
         }
     }
