@@ -509,7 +509,10 @@ def main():
     parser.add_argument("--focus", help="a shell command that gives the window the keyboard focus")
     args = parser.parse_args()
     check = Check(args)
-    for kind in ("object:state-changed:showing", "object:property-change:accessible-description"):
+    # Names are listened to as well, though no check reads their events: the client keeps its
+    # copy of an object's name fresh only while somebody listens for their changes, as Orca does.
+    for kind in ("object:state-changed:showing", "object:property-change:accessible-description",
+                 "object:property-change:accessible-name"):
         pyatspi.Registry.registerEventListener(check.on_event, kind)
     sys.exit(check.run())
 
