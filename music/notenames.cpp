@@ -54,11 +54,10 @@ QString czechOctaveName(std::int16_t Oktava)
 
 QString czechNoteName(const clsNota &nota)
 {
-    QString tone = czechToneName(nota.Nazev(), nota.Posuvka());
+    const QString tone = nota.Oktava() < kSmallOctave ? czechToneTitle(nota.Nazev(), nota.Posuvka())
+                                                      : czechToneName(nota.Nazev(), nota.Posuvka());
     if (tone.isEmpty())
         return {};
-    if (nota.Oktava() < kSmallOctave)
-        tone[0] = tone[0].toUpper();
     const QString octave = czechOctaveName(nota.Oktava());
     return octave.isEmpty() ? tone : tone + QLatin1Char(' ') + octave;
 }

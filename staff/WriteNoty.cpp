@@ -33,9 +33,11 @@ QString spokenStaff(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2
     if (!clef.isEmpty())
         parts << clef;
     QStringList notes;
-    for (const clsNota *nota : {Nota1, Nota2})
-        if (nota && !nota->Hide() && !czechNoteName(*nota).isEmpty())
-            notes << czechNoteName(*nota);
+    for (const clsNota *nota : {Nota1, Nota2}) {
+        const QString name = nota && !nota->Hide() ? czechNoteName(*nota) : QString();
+        if (!name.isEmpty())
+            notes << name;
+    }
     if (!notes.isEmpty())
         parts << notes.join(QStringLiteral(", "));
     for (const QString &text : texts)
@@ -72,10 +74,7 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
     if (testAttribute(Qt::WA_PendingResizeEvent))
         siteStaff();
 
-    std::vector<TextToPrint> texts;
-    for (const QString &text : m_printed)
-        texts.push_back(laidOut(text).measured);
-    StaffLayout drawn = layoutStaff({m_origin, width()}, Key, Nota1, Nota2, texts);
+    StaffLayout drawn = layoutStaff({m_origin, width()}, Key, Nota1, Nota2, measuredTexts());
     if (!drawn.refusal.isEmpty()) {
         inform(drawn.refusal, QStringLiteral("Sluchovka"), MessageIcon::Error);
         return;
@@ -92,17 +91,27 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
 // drawable, so nothing is refused.
 void WriteNoty::relayout()
 {
+    m_layout = layoutStaff({m_origin, width()}, m_key, note(0), note(1), measuredTexts());
+    update();
+}
+
+std::vector<TextToPrint> WriteNoty::measuredTexts()
+{
     std::vector<TextToPrint> texts;
     for (const QString &text : m_printed)
         texts.push_back(laidOut(text).measured);
-    m_layout = layoutStaff({m_origin, width()}, m_key, m_notes[0] ? &*m_notes[0] : nullptr,
-                           m_notes[1] ? &*m_notes[1] : nullptr, texts);
-    update();
+    return texts;
+}
+
+const clsNota *WriteNoty::note(int i) const
+{
+    const auto &kept = m_notes[static_cast<std::size_t>(i)];
+    return kept ? &*kept : nullptr;
 }
 
 QString WriteNoty::spokenDescription() const
 {
-    return spokenStaff(m_key, m_notes[0] ? &*m_notes[0] : nullptr, m_notes[1] ? &*m_notes[1] : nullptr, m_printed);
+    return spokenStaff(m_key, note(0), note(1), m_printed);
 }
 
 void WriteNoty::tellDescription()
@@ -162,7 +171,7 @@ const WriteNoty::LaidOutText &WriteNoty::laidOut(const QString &text)
         m_laidOutDpi = logicalDpiY();
     }
     for (const LaidOutText &kept : m_laidOut)
-        if (kept.text == text)
+        if (kept.measured.text == text)
             return kept;
     auto layout = std::make_unique<QTextLayout>(text, QFont(font(), this));
     layout->setCacheEnabled(true);
@@ -172,7 +181,7 @@ const WriteNoty::LaidOutText &WriteNoty::laidOut(const QString &text)
     const QFontMetrics metrics = fontMetrics();
     const QRect ink = metrics.tightBoundingRect(text);
     const int inkBottom = ink.isEmpty() ? 0 : metrics.ascent() + ink.bottom();
-    m_laidOut.push_back({text, {text, metrics.horizontalAdvance(text), inkBottom}, std::move(layout)});
+    m_laidOut.push_back({{text, metrics.horizontalAdvance(text), inkBottom}, std::move(layout)});
     return m_laidOut.back();
 }
 

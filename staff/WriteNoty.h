@@ -72,11 +72,14 @@ private:
     // A printed text as the staff view's font lays it out: measured and shaped once for as long as
     // the font stays, so that neither a verdict's print nor a repaint shapes it again.
     struct LaidOutText {
-        QString text;
-        TextToPrint measured;
+        TextToPrint measured; // its text is the key
         std::unique_ptr<QTextLayout> layout;
     };
     const LaidOutText &laidOut(const QString &text);
+    // The printed lines as the layout takes them, measured in the view's font.
+    std::vector<TextToPrint> measuredTexts();
+    // A kept note, or none.
+    const clsNota *note(int i) const;
 
     void relayout();
     void siteStaff();

@@ -10,7 +10,6 @@ TaskPlayer::TaskPlayer(QObject *parent) : QObject(parent)
 {
     tmrCasovac.setInterval(SecondNoteDelay);
     tmrCasovac.setTimerType(Qt::PreciseTimer);
-    tmrCasovac.setSingleShot(false);
     connect(&tmrCasovac, &QTimer::timeout, this, &TaskPlayer::tmrCasovac_Timer);
 }
 
