@@ -41,6 +41,7 @@ private slots:
     void endOfSetQuestionAnswersInCzech();
     void menuPopupInTheWindowFace();
     void textBoxMenuInCzech();
+    void noteFaultsReachTheMessages();
 };
 
 void TestAppSetup::initTestCase()
@@ -104,6 +105,17 @@ void TestAppSetup::textBoxMenuInCzech()
                                  QStringLiteral("Vyjmout"), QStringLiteral("Kopírovat"),
                                  QStringLiteral("Vložit"), QStringLiteral("Smazat"),
                                  QStringLiteral("Vybrat vše")}));
+}
+
+void TestAppSetup::noteFaultsReachTheMessages()
+{
+    // Installed by the set-up, not by linking the message boxes in.
+    MessageRecorder boxes;
+    const clsNota unnamed;
+    QCOMPARE(unnamed.AbsVyska(), -1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Nebyl určen název noty.")});
+    QCOMPARE(boxes.requests[0].title, QStringLiteral("Chyba"));
+    QCOMPARE(boxes.requests[0].icon, MessageIcon::Error);
 }
 
 int main(int argc, char *argv[])

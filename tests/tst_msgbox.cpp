@@ -55,6 +55,7 @@ void TestMsgBox::handlerSeesWhatIsAsked()
 
 void TestMsgBox::noteFaultIsShownAsAnError()
 {
+    reportNoteFaultsAsMessages();
     std::vector<Message> seen;
     const MessageHandler previous = setMessageHandler([&seen](const Message &m) {
         seen.push_back(m);

@@ -38,6 +38,7 @@ void setUpApplication()
     QApplication::setFont(uiFont());
     useQtCzechTexts();
     useQtMessageBoxes();
+    reportNoteFaultsAsMessages();
 }
 
 } // namespace sluchovka

@@ -25,15 +25,6 @@ Answer deliver(Message message)
     return handler ? handler(message) : message.defaultAnswer;
 }
 
-// A note without its letter is reported as the program's other failures are, in a box titled
-// "Chyba", wherever the user interface is linked in; the note model knows no boxes.
-[[maybe_unused]] const bool kNoteFaultsShown = [] {
-    setFaultReporter([](const QString &text) {
-        inform(text, QStringLiteral("Chyba"), MessageIcon::Error);
-    });
-    return true;
-}();
-
 } // namespace
 
 void inform(const QString &text, const QString &title, MessageIcon icon)
@@ -63,6 +54,13 @@ Answer showQtMessageBox(const Message &message)
         box.setDefaultButton(message.defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     // Esc on a question is No, which Qt makes the box's escape button.
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+void reportNoteFaultsAsMessages()
+{
+    setFaultReporter([](const QString &text) {
+        inform(text, QStringLiteral("Chyba"), MessageIcon::Error);
+    });
 }
 
 void useQtMessageBoxes()

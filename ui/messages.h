@@ -32,6 +32,10 @@ Answer confirm(const QString &text, Answer defaultAnswer, const QString &title =
 // Installs the handler and returns the one it replaces.
 MessageHandler setMessageHandler(MessageHandler handler);
 
+// From now on a fault of the note model (a note without its letter) is reported as the program's
+// other failures are, in a box titled "Chyba"; the note model knows no boxes.
+void reportNoteFaultsAsMessages();
+
 // Shows the program's messages as real modal Qt boxes from now on.
 void useQtMessageBoxes();
 
