@@ -60,6 +60,17 @@ void TestAnswerKey::examples_data()
     QTest::newRow("Fis->Fis octave") << 4 << 1 << 0 << 4 << 1 << 1 << 7 << 2 << "čistá oktáva" << "č.8";
     QTest::newRow("C->E 9 steps") << 1 << 0 << 0 << 3 << 0 << 1 << 9 << 3 << "velká decima" << "v.10";
     QTest::newRow("E->C 9 steps down") << 3 << 0 << 1 << 1 << 0 << 0 << 9 << 3 << "velká decima" << "v.10";
+    QTest::newRow("C->D") << 1 << 0 << 1 << 2 << 0 << 1 << 1 << 3 << "velká sekunda" << "v.2";
+    QTest::newRow("E->F") << 3 << 0 << 1 << 4 << 0 << 1 << 1 << 1 << "malá sekunda" << "m.2";
+    QTest::newRow("F->E down") << 4 << 0 << 1 << 3 << 0 << 1 << 1 << 1 << "malá sekunda" << "m.2";
+    QTest::newRow("C->Dis") << 1 << 0 << 1 << 2 << 1 << 1 << 1 << 4 << "zvětšená sekunda" << "zv.2";
+    QTest::newRow("C->A") << 1 << 0 << 1 << 6 << 0 << 1 << 5 << 3 << "velká sexta" << "v.6";
+    QTest::newRow("E->C") << 3 << 0 << 1 << 1 << 0 << 2 << 5 << 1 << "malá sexta" << "m.6";
+    QTest::newRow("A->C down") << 6 << 0 << 1 << 1 << 0 << 1 << 5 << 3 << "velká sexta" << "v.6";
+    QTest::newRow("C->H") << 1 << 0 << 1 << 7 << 0 << 1 << 6 << 3 << "velká septima" << "v.7";
+    QTest::newRow("C->B") << 1 << 0 << 1 << 7 << -1 << 1 << 6 << 1 << "malá septima" << "m.7";
+    QTest::newRow("D->E down") << 2 << 0 << 1 << 3 << 0 << 0 << 6 << 1 << "malá septima" << "m.7";
+    QTest::newRow("Gis->F") << 5 << 1 << 1 << 4 << 0 << 2 << 6 << 0 << "zmenšená septima" << "zm.7";
     QTest::newRow("D->Es 8 steps") << 2 << 0 << 0 << 3 << -1 << 1 << 8 << 1 << "malá nóna" << "m.9";
 }
 
