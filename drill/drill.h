@@ -2,6 +2,7 @@
 
 #include "drill/choices.h"
 #include "drill/random.h"
+#include "drill/screen.h"
 #include "drill/taskset.h"
 
 #include <QString>
@@ -19,22 +20,18 @@ struct ReseniUkolu {
     QString Popis;            // the interval's full name, printed on the staff after the verdict
 };
 
-// The four groups of answer buttons: optInterval, optVelikost, optTon, optPosuvka.
-enum class AnswerGroup { Interval, Quality, Letter, Accidental };
-inline constexpr std::array<AnswerGroup, 4> kAnswerGroups{AnswerGroup::Interval, AnswerGroup::Quality,
-                                                          AnswerGroup::Letter, AnswerGroup::Accidental};
-inline constexpr std::array<int, 4> kAnswerGroupSizes{10, 5, 7, 5};
-constexpr int groupSize(AnswerGroup g) { return kAnswerGroupSizes[static_cast<std::size_t>(g)]; }
-// Recognise mode answers with the interval and its quality, construct mode with a letter and its
-// accidental.
-constexpr bool recogniseGroup(AnswerGroup g) { return g == AnswerGroup::Interval || g == AnswerGroup::Quality; }
-
 enum class Verdict { None, Right, Wrong };
+
+// Where the keyboard focus goes after a step. A press that is taken hands it to "Ukončit sadu",
+// so that the pressed button, off from now on, does not hold it; Q hands it to "Pozastavit",
+// which it operates.
+enum class FocusTarget { Unchanged, EndSession, Hold };
 
 // What a press did.
 struct PressResult {
-    bool accepted = false;      // false: no task waits for an answer, the press is dropped
+    bool accepted = false;      // false: the press is dropped, and its button is let up again
     Verdict verdict = Verdict::None;
+    FocusTarget focus = FocusTarget::Unchanged;
 };
 
 // The band of the time bar a tick fills, in rows of its inner area, or the whole bar.
@@ -71,8 +68,20 @@ public:
     int Prodleva() const { return m_prodleva; }
     int KrokCasu() const { return m_krokCasu; }
     int ZbyvaCasu() const { return m_zbyvaCasu; }
-    int ProdlevaSpravne() const { return m_prodlevaSpravne; }
-    int ProdlevaChybne() const { return m_prodlevaChybne; }
+    int ProdlevaSpravne() const { return m_method.pauseAfterRight; }
+    int ProdlevaChybne() const { return m_method.pauseAfterWrong; }
+
+    // The settings the drill runs with: each dialog's last confirmed choice, the defaults until
+    // then. The time bar's inner height sets how many rows a second of the limit takes.
+    const MethodChoice &method() const { return m_method; }
+    const RangeChoice &range() const { return m_range; }
+    void setMethod(const MethodChoice &method, int barHeight);
+    // The staff shows the range's first clef, empty, afterwards.
+    void setRange(const RangeChoice &range);
+    bool recognising() const { return m_method.recognise; }
+    std::optional<int> timeLimit() const;
+    // Whether the frame of the group is shown, by the mode and the restrictions.
+    bool frameShown(AnswerGroup group) const;
 
     int rightCount() const { return m_right; }
     int wrongCount() const { return m_wrong; }
@@ -83,18 +92,31 @@ public:
     bool slotInRange() const { return m_aktualni >= 1 && m_aktualni <= kSetSize && m_ukoly.full(); }
     bool waitingForAnswer() const { return slotInRange() && m_prodleva == -1; }
     const Ukol *currentTask() const { return slotInRange() ? &m_ukoly(m_aktualni) : nullptr; }
+    // The task on show: from the moment it shows, through its verdict and the pause after it, until
+    // the next task shows or the set ends. Its slot number, or 0.
+    const Ukol *shownTask() const { return m_shownSlot ? &m_ukoly(m_shownSlot) : nullptr; }
+    int shownTaskNumber() const { return m_shownSlot; }
+
+    // Everything the window shows, as it stands now.
+    DrillScreen screen() const;
 
     // Start: a new set (with the carry-over of a kept one), counters at 0, the clock at 0 and
     // running, the source reseeded. NextTask follows.
     void start(RandomSource &random);
-    // The first half of NextTask: after slot 100 the set ends; otherwise a task becomes due,
-    // generated when its slot is free.
-    NextStep nextTask(const RangeChoice &range, RandomSource &random);
-    // The answer key of the task on show into Reseni, and its answer time when a limit runs.
+    // The first half of NextTask: after slot 100 the set ends; otherwise the window is reset for a
+    // task, which is generated when its slot is free.
+    NextStep nextTask(RandomSource &random);
+    // The answer key of the task on show into Reseni, the task drawn (and its prompt made) as the
+    // mode shows it, its answer buttons ready and its answer time started when a limit runs.
     // False when the slot poses no task a button can name.
-    bool showTask(std::optional<int> answerSeconds);
-    // The set ends: no answer time, no pause, the clock stopped, not held.
+    bool showTask();
+    // The set ends: no answer time, no pause, the clock stopped, not held, the staff empty. In two
+    // steps where the end is announced: the set stops, and after the notice the window goes idle
+    // (the staff empty with the first clef of the range, no verdict, no prompt, the time bar
+    // clear).
     void endSet();
+    void stopSet();
+    void showIdle();
     // "Chcete zapomenout tuto sadu příkladů?" answered yes: nothing is carried over.
     void forgetSet() { m_ukoly.clear(); }
     // Puts a prepared task into slot n of the set, as a repeat or a task carried over stands
@@ -104,31 +126,31 @@ public:
     void startClock();
     void stopClock() { m_clockRunning = false; }
 
-    // A press of button `index` of `group`. Only a waiting task is judged; in each group only the
-    // first press counts. A wrong press gives the wrong verdict at once, a complete right answer
-    // (two points) the right one.
-    PressResult press(AnswerGroup group, int index, const RangeChoice &range, bool recognise);
-    bool groupAnswered(AnswerGroup group) const { return m_answered[static_cast<std::size_t>(group)]; }
+    // A press of button `index` of `group`. Only a waiting task is judged, and only in a shown
+    // frame; in each group only the first press counts. A wrong press gives the wrong verdict at
+    // once, a complete right answer (two points) the right one.
+    PressResult press(AnswerGroup group, int index);
+    // Whether the button takes a press now, as the mouse or a key finds it: its frame on (a set
+    // runs), the button itself on and not pressed yet.
+    bool pressable(AnswerGroup group, int index) const;
     void AnswerRight();
-    void AnswerWrong();
+    // The wrong verdict; `timeout` when the answer time ran out.
+    void AnswerWrong(bool timeout = false);
 
     Tick tick();
 
     // cmdZastav: holding is possible from a verdict until the next task shows.
-    bool canHold() const { return m_running && m_prodleva != -1 && m_verdictGiven; }
+    bool canHold() const { return m_running && m_prodleva != -1; }
     void hold();
     // Goes on after a hold; NextTask follows at once.
     void goOn() { m_held = false; }
 
-    // The method dialog's numbers: the pauses, and the answer time with the time bar's inner
-    // height (KrokCasu makes limit bands overfill the bar).
-    void setPauses(int afterRight, int afterWrong);
-    void setTimeLimit(std::optional<int> seconds, int barHeight);
-    std::optional<int> timeLimit() const { return m_limit; }
-
 private:
-    bool CheckAnswer(AnswerGroup group, int index, const RangeChoice &range);
+    bool CheckAnswer(AnswerGroup group, int index);
     void closeAnswering();
+    void revealSecondNote();
+    void resetAnswerGroups();
+    void drawEmptyStaff();
 
     TaskSet m_ukoly;
     std::int16_t m_aktualni = 0;
@@ -137,16 +159,22 @@ private:
     std::int32_t m_prodleva = 0;
     std::int32_t m_krokCasu = 0;
     std::int32_t m_zbyvaCasu = -1;
-    std::int32_t m_prodlevaSpravne = 1;
-    std::int32_t m_prodlevaChybne = 2;
+    MethodChoice m_method;
+    RangeChoice m_range = RangeChoice::initial();
     int m_right = 0;
     int m_wrong = 0;
     bool m_running = false;
     bool m_clockRunning = false;
     bool m_held = false;
-    bool m_verdictGiven = false;
-    std::optional<int> m_limit;
-    std::array<bool, 4> m_answered{};
+
+    // What is on show beyond the state above.
+    int m_shownSlot = 0;
+    int m_taskNumber = 0;
+    QString m_verdictText;
+    std::optional<int> m_barFilledFrom;
+    PromptShown m_prompt;
+    std::array<AnswerGroupShown, 4> m_groups{};
+    StaffShown m_staff;
 };
 
 } // namespace sluchovka

@@ -184,4 +184,17 @@ KeyMeaning keyMeaning(const KeyStroke &key, KeyPlatform platform, bool recognise
     return m;
 }
 
+KeyAction commandAction(KeyMeaning::Kind kind, const Drill &drill)
+{
+    switch (kind) {
+    case KeyMeaning::EndSet: return {drill.running(), FocusTarget::Unchanged};
+    case KeyMeaning::HoldOrGoOn:
+        return drill.canHold() ? KeyAction{true, FocusTarget::Hold} : KeyAction{};
+    case KeyMeaning::Replay: return {drill.shownTask() != nullptr, FocusTarget::Unchanged};
+    case KeyMeaning::Answer:
+    case KeyMeaning::Nothing: break;
+    }
+    return {};
+}
+
 } // namespace sluchovka

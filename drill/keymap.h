@@ -60,4 +60,15 @@ KeyPlatform keyPlatformOf(QStringView platformName);
 // recognise mode; B and S are H flat and E flat, a letter and an accidental at once.
 KeyMeaning keyMeaning(const KeyStroke &key, KeyPlatform platform, bool recognise);
 
+// Whether a command key acts now, and where it puts the focus first: Esc while a set runs, Q while
+// the set can be held or go on (the focus on "Pozastavit", which it operates), R while a task is on
+// show. Answer keys act through the buttons' own rules (Drill::pressable); any other key does
+// nothing.
+struct KeyAction {
+    bool acts = false;
+    FocusTarget focus = FocusTarget::Unchanged;
+    bool operator==(const KeyAction &) const = default;
+};
+KeyAction commandAction(KeyMeaning::Kind kind, const Drill &drill);
+
 } // namespace sluchovka

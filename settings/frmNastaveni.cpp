@@ -77,8 +77,9 @@ bool anyTicked(const std::array<QCheckBox *, N> &boxes)
 
 } // namespace
 
-frmNastaveni::frmNastaveni(QWidget *parent)
-    : SettingsDialog(QStringLiteral("Nastavení rozsahu testování"), QSize(475, 387), parent)
+frmNastaveni::frmNastaveni(const RangeChoice &confirmed, QWidget *parent)
+    : SettingsDialog(QStringLiteral("Nastavení rozsahu testování"), QSize(475, 387), parent),
+      m_saved(confirmed)
 {
     // Creation order is the Tab order: intervals, direction, restrictions, clefs, buttons.
     QGroupBox *Frame1 = makeFrame(this, "Frame1", "Testovat tyto intervaly", 16, 16, 209, 153);
@@ -100,7 +101,6 @@ frmNastaveni::frmNastaveni(QWidget *parent)
     for (int j = 0; j < 4; ++j)
         connect(chkOmezeni[j], &QCheckBox::toggled, this, [this, j] { chkOmezeni_Click(j); });
 
-    // The controls start from the choice every run starts with.
     RestoreValues();
 }
 
@@ -122,17 +122,18 @@ RangeChoice frmNastaveni::shownChoice() const
 
 bool frmNastaveni::showsConfirmedChoice() const
 {
-    return shownChoice() == m_confirmed;
+    return shownChoice() == m_saved;
 }
 
 void frmNastaveni::SaveValues()
 {
-    m_confirmed = shownChoice();
+    m_saved = shownChoice();
+    emit confirmed(m_saved);
 }
 
 void frmNastaveni::RestoreValues()
 {
-    const RangeChoice &c = m_confirmed;
+    const RangeChoice &c = m_saved;
     for (std::size_t i = 0; i < chkInterval.size(); ++i)
         chkInterval[i]->setChecked(c.intervals[i]);
     for (std::size_t k = 0; k < chkKeys.size(); ++k)

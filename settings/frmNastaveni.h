@@ -15,10 +15,13 @@ namespace sluchovka {
 class frmNastaveni : public SettingsDialog {
     Q_OBJECT
 public:
-    explicit frmNastaveni(QWidget *parent = nullptr);
+    // The controls start from `confirmed`, the choice the drill runs with.
+    explicit frmNastaveni(const RangeChoice &confirmed = RangeChoice::initial(), QWidget *parent = nullptr);
 
-    // The last confirmed choice.
-    RangeChoice choice() const { return m_confirmed; }
+signals:
+    // Pokračovat: the choice the controls hold, handed over as it is confirmed. The dialog keeps
+    // its own copy only to put it back into the controls.
+    void confirmed(const RangeChoice &choice);
 
 private:
     void SaveValues() override;
@@ -34,7 +37,7 @@ private:
     std::array<QCheckBox *, 4> chkOmezeni{};
     std::array<QRadioButton *, 3> optSmer{};
 
-    RangeChoice m_confirmed = RangeChoice::initial();
+    RangeChoice m_saved;
 };
 
 } // namespace sluchovka

@@ -37,16 +37,15 @@ double roundHalfEvenReal(double v)
 
 // The three boxes of the time frame: the limit, the pause after a right and after a wrong answer.
 struct LimitRow {
-    const char *text;
     int top;
     const char *captionName; // the label in front of the box; the limit box has its option instead
     const char *caption;
 };
 
 constexpr LimitRow limitRows[3] = {
-    {"5", 48, nullptr, nullptr},
-    {"1", 80, "Label1", "P&rodleva po správné odpovědi:"},
-    {"2", 104, "Label2", "Prodleva po chy&bě:"},
+    {48, nullptr, nullptr},
+    {80, "Label1", "P&rodleva po správné odpovědi:"},
+    {104, "Label2", "Prodleva po chy&bě:"},
 };
 
 // The option `name(index)`.
@@ -109,7 +108,7 @@ QString secondsWord(double v)
     static const QString sekund = QStringLiteral("sekund");
 
     // Kept in doubles throughout, so that no value, however large, overflows an integer.
-    const double r = std::fmod(roundHalfEvenReal(v), 10.0); // carries the sign of n
+    const double r = std::fmod(roundHalfEvenReal(v), 10.0); // carries the sign of the rounded value
     QString word;
     if (r == 1)
         word = v == 11 ? sekund : sekunda;
@@ -125,13 +124,13 @@ QString secondsWord(double v)
     return word;
 }
 
-frmZpusob::frmZpusob(QWidget *parent)
-    : SettingsDialog(QStringLiteral("Nastavení způsobu testování"), QSize(499, 260), parent)
+frmZpusob::frmZpusob(const MethodChoice &confirmed, QWidget *parent)
+    : SettingsDialog(QStringLiteral("Nastavení způsobu testování"), QSize(499, 260), parent),
+      m_saved(confirmed)
 {
     QGroupBox *Frame1 = makeFrame(this, "Frame1", "Časový průběh", 16, 16, 273, 177);
     optCas[0] = makeOption(Frame1, "optCas", 0, "&Odpovědi nejsou limitovány", 16, 24, 225);
     optCas[1] = makeOption(Frame1, "optCas", 1, "Č&asový limit odpovědi je:", 16, 48, 145);
-    optCas[0]->setChecked(true);
     std::array<QWidget *, 3> captions{optCas[1]};
     for (int i = 0; i < 3; ++i) {
         const LimitRow &row = limitRows[i];
@@ -170,12 +169,10 @@ frmZpusob::frmZpusob(QWidget *parent)
     QGroupBox *Frame2 = makeFrame(this, "Frame2", "Způsob testování", 304, 16, 177, 81);
     optZpusob[0] = makeOption(Frame2, "optZpusob", 0, "&Poznávat intervaly", 16, 24, 153);
     optZpusob[1] = makeOption(Frame2, "optZpusob", 1, "&Vytvářet intervaly", 16, 48, 153);
-    optZpusob[0]->setChecked(true);
 
     fraZkratka = makeFrame(this, "fraZkratka", "Označení intervalů při zadání", 304, 112, 177, 81);
     optZkratka[0] = makeOption(fraZkratka, "optZkratka", 0, "Úpl&né", 16, 24, 153);
     optZkratka[1] = makeOption(fraZkratka, "optZkratka", 1, "Z&kratkovité", 16, 48, 153);
-    optZkratka[1]->setChecked(true);
 
     addButtons(QRect(112, 216, 89, 25), QRect(304, 216, 81, 25));
 
@@ -186,10 +183,10 @@ frmZpusob::frmZpusob(QWidget *parent)
     for (int i = 0; i < 3; ++i)
         connect(txtLimit[i], &QLineEdit::textChanged, this, [this, i] { txtLimit_Change(i); });
 
+    RestoreValues();
+    // A selection that was there already toggles nothing: the locks follow it here.
     optCas_Click();
-    EnableZkratka(false);
-    for (int i = 0; i < 3; ++i)
-        txtLimit[i]->setText(QString::fromLatin1(limitRows[i].text));
+    EnableZkratka(!m_saved.recognise);
 }
 
 MethodChoice frmZpusob::shownChoice() const
@@ -207,7 +204,7 @@ MethodChoice frmZpusob::shownChoice() const
 
 bool frmZpusob::showsConfirmedChoice() const
 {
-    return shownChoice() == m_confirmed;
+    return shownChoice() == m_saved;
 }
 
 void frmZpusob::SaveValues()
@@ -219,12 +216,13 @@ void frmZpusob::SaveValues()
     // The text rule keeps a box at 600 at most; the bound only guards the number's use.
     for (int *value : {&c.limitSeconds, &c.pauseAfterRight, &c.pauseAfterWrong})
         *value = std::clamp(*value, 1, maxSeconds);
-    m_confirmed = c;
+    m_saved = c;
+    emit confirmed(m_saved);
 }
 
 void frmZpusob::RestoreValues()
 {
-    const MethodChoice &c = m_confirmed;
+    const MethodChoice &c = m_saved;
     optCas[c.timeLimit ? 1 : 0]->setChecked(true);
     optZpusob[c.recognise ? 0 : 1]->setChecked(true);
     const std::array<int, 3> limits{c.limitSeconds, c.pauseAfterRight, c.pauseAfterWrong};

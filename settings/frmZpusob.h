@@ -21,10 +21,13 @@ namespace sluchovka {
 class frmZpusob : public SettingsDialog {
     Q_OBJECT
 public:
-    explicit frmZpusob(QWidget *parent = nullptr);
+    // The controls start from `confirmed`, the choice the drill runs with.
+    explicit frmZpusob(const MethodChoice &confirmed = {}, QWidget *parent = nullptr);
 
-    // The last confirmed choice.
-    MethodChoice choice() const { return m_confirmed; }
+signals:
+    // Pokračovat: the choice the controls hold, handed over as it is confirmed. The dialog keeps
+    // its own copy only to put it back into the controls.
+    void confirmed(const MethodChoice &choice);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -49,7 +52,7 @@ private:
     QGroupBox *fraZkratka = nullptr;
     std::array<QRadioButton *, 2> optZkratka{};
 
-    MethodChoice m_confirmed;
+    MethodChoice m_saved;
 };
 
 // Which texts the limit boxes take as numbers: digits with an optional sign and at most one

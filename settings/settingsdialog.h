@@ -16,12 +16,11 @@ QString indexedName(const char *name, int index);
 // A frame of a dialog's controls, with its design name, caption (UTF-8) and place.
 QGroupBox *makeFrame(QWidget *parent, const char *name, const char *title, int left, int top, int w, int h);
 
-// What the method and the range dialog do alike. A dialog edits its own controls and keeps its
-// last confirmed choice as a value: Pokračovat (or Enter) takes the controls into it; Storno, Esc
-// and the student's close box put it back into the controls. How the dialog was left is QDialog's
-// own result (Accepted after Pokračovat). A dialog is made once and from then on only shown and
-// hidden; the window takes the confirmed choice when the dialog closes and never reads its
-// controls.
+// What the method and the range dialog do alike. A dialog edits its own controls and keeps a copy
+// of the last confirmed choice: Pokračovat (or Enter) takes the controls into it and hands it over
+// (each dialog's `confirmed` signal); Storno, Esc and the student's close box put it back into the
+// controls. How the dialog was left is QDialog's own result (Accepted after Pokračovat). A dialog
+// is made once and from then on only shown and hidden; nobody reads its controls or its copy.
 //
 // Nothing may change the controls once the dialog has begun to close. Qt answers an access key
 // with an animated click that lands 100 ms later, after an Enter typed right behind it would have

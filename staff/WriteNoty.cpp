@@ -3,7 +3,6 @@
 #include "ui/uilook.h"
 
 #include "music/notenames.h"
-#include "ui/messages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -66,7 +65,7 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
 
 WriteNoty::~WriteNoty() = default;
 
-void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2)
+QString WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2)
 {
     // Qt holds back the resize event of a widget sized while hidden until it is shown; the staff
     // is sited as soon as it has its size, so that a drawing made before the first show lands on
@@ -75,16 +74,15 @@ void WriteNoty::ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *
         siteStaff();
 
     StaffLayout drawn = layoutStaff({m_origin, width()}, Key, Nota1, Nota2, measuredTexts());
-    if (!drawn.refusal.isEmpty()) {
-        inform(drawn.refusal, QStringLiteral("Sluchovka"), MessageIcon::Error);
-        return;
-    }
+    if (!drawn.refusal.isEmpty())
+        return drawn.refusal;
     m_key = Key;
     m_notes[0] = Nota1 ? std::optional<clsNota>(*Nota1) : std::nullopt;
     m_notes[1] = Nota2 ? std::optional<clsNota>(*Nota2) : std::nullopt;
     m_layout = std::move(drawn);
     update();
     tellDescription();
+    return QString();
 }
 
 // Lays out the kept drawing again, as after a resize or a new printed line; the kept notes were

@@ -29,8 +29,9 @@ public:
     ~WriteNoty() override;
 
     // Draws clef Key and the two notes. A null note is a missing object and draws nothing. A note
-    // out of the clef's range is refused with a message, and the view keeps what it showed.
-    void ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2);
+    // out of the clef's range is refused: the view keeps what it showed and returns the words that
+    // tell the student why ("Lituji, příliš vysoký tón."), for the caller to show. Empty when drawn.
+    QString ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2);
 
     QColor BackColor() const;
     void setBackColor(const QColor &vNewValue);

@@ -32,6 +32,7 @@ private slots:
     void onePressCompletes_data();
     void onePressCompletes();
     void rightQualityThenWrongInterval();
+    void verdictLabelGoesAtTheNextTask();
     void constructRevealsSecondNoteAfterVerdict();
     void timeoutAfterOneRightPress();
     void repeatsOnLastTasks_data();
@@ -183,6 +184,27 @@ void TestAnswering::rightQualityThenWrongInterval()
     QCOMPARE(w->drill().Ukoly(18).Stav, int(Prenest));
 }
 
+void TestAnswering::verdictLabelGoesAtTheNextTask()
+{
+    auto w = makeWindow();
+    w->cmdStart_Click();
+    showMajorThird(*w);
+    w->selectAnswer(AnswerGroup::Interval, 5);
+    QVERIFY(!label(*w, "lblHodnoceni")->isHidden());
+    // Through the pause of 2 it stays; the next task takes it away.
+    w->tmrTimer_Timer();
+    w->tmrTimer_Timer();
+    QVERIFY(!label(*w, "lblHodnoceni")->isHidden());
+    w->tmrTimer_Timer();
+    QCOMPARE(label(*w, "lblCisUkolu")->text(), QStringLiteral("2"));
+    QVERIFY(label(*w, "lblHodnoceni")->isHidden());
+    // Nor does a right verdict bring it back.
+    w->selectAnswer(AnswerGroup::Interval, w->drill().Reseni().Interval);
+    w->selectAnswer(AnswerGroup::Quality, w->drill().Reseni().Velikost);
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
+    QVERIFY(label(*w, "lblHodnoceni")->isHidden());
+}
+
 void TestAnswering::constructRevealsSecondNoteAfterVerdict()
 {
     auto w = makeWindow();
@@ -194,8 +216,8 @@ void TestAnswering::constructRevealsSecondNoteAfterVerdict()
     QCOMPARE(w->drill().Reseni().Splneno, 1);
     w->selectAnswer(AnswerGroup::Letter, 0); // C instead of E
     QCOMPARE(label(*w, "lblFalseCount")->text(), QStringLiteral("1"));
-    const Ukol &task = w->drill().Ukoly(1);
-    QVERIFY(!task.Nota2->Hide() && task.Nota1->Silent() && task.Nota2->Silent());
+    const StaffShown &staff = w->drill().screen().staff;
+    QVERIFY(!staff.second.Hide() && staff.first.Silent() && staff.second.Silent());
     QCOMPARE(w->staffView().layout().head(1).picture, StaffPicture::Head);
     QCOMPARE((&w->staffView())->printedLines()[0].text, QStringLiteral("velká tercie"));
 }

@@ -215,7 +215,7 @@ void TestApplying::nextSetUsesTheNewChoice()
         const Ukol &slot = w->drill().Ukoly(w->drill().Aktualni());
         QCOMPARE(slot.Klic, 1);
         QCOMPARE(slot.Nota1->AbsVyska() - slot.Nota2->AbsVyska(), 9); // descending decima
-        QVERIFY(slot.Nota2->Hide()); // construct mode
+        QVERIFY(w->drill().screen().staff.second.Hide()); // construct mode
         w->selectAnswer(AnswerGroup::Letter, slot.Nota2->Nazev() - 1);
         w->selectAnswer(AnswerGroup::Accidental, slot.Nota2->Posuvka() + 2);
         QCOMPARE(label(*w, "lblRightCount")->text().toInt(), task + 1);
@@ -274,15 +274,14 @@ void TestApplying::keysRightBehindAnAccessKeyLeaveTheConfirmedChoice()
 
     QCOMPARE(control->isChecked(), changed);
     if (method) {
-        const MethodChoice confirmed = w->Zpusob().choice();
+        // The drill runs with what the dialog's controls hold as confirmed.
+        const MethodChoice confirmed = w->drill().method();
         QCOMPARE(confirmed.recognise, !changed);
-        QCOMPARE(w->methodChoice(), confirmed);
         QCOMPARE(w->recognising(), !changed);
         QCOMPARE(frame(*w, "fraNoty")->isHidden(), !changed);
     } else {
-        const RangeChoice confirmed = w->Nastaveni().choice();
+        const RangeChoice confirmed = w->drill().range();
         QCOMPARE(confirmed.intervals[0], changed);
-        QCOMPARE(w->rangeChoice(), confirmed);
     }
     QCOMPARE(dialog.result(), int(leave == Qt::Key_Return ? QDialog::Accepted : QDialog::Rejected));
 

@@ -38,6 +38,19 @@ constexpr BoxGroup intervalBoxes{"chkInterval", 10};
 constexpr BoxGroup keyBoxes{"chkKeys", 4};
 constexpr BoxGroup omezeniBoxes{"chkOmezeni", 4};
 
+// The dialog with a record of the last choice it handed over (the initial one until it hands one).
+class Dialog : public frmNastaveni {
+public:
+    Dialog()
+    {
+        connect(this, &frmNastaveni::confirmed, this, [this](const RangeChoice &c) { m_handed = c; });
+    }
+    RangeChoice choice() const { return m_handed; }
+
+private:
+    RangeChoice m_handed = RangeChoice::initial();
+};
+
 QCheckBox *box(const frmNastaveni &dlg, BoxGroup group, int i)
 {
     return child<QCheckBox>(dlg, group.name, i);
@@ -110,7 +123,7 @@ private slots:
 
     void initialState()
     {
-        frmNastaveni dlg;
+        Dialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Nastavení rozsahu testování"));
         QCOMPARE(shown(dlg), initialChoice);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -146,7 +159,7 @@ private slots:
     {
         QFETCH(Choice, ticked);
         QFETCH(int, firstClef);
-        frmNastaveni dlg;
+        Dialog dlg;
         choose(dlg, ticked);
         button(dlg, "cmdOK")->click();
         const RangeChoice c = dlg.choice();
@@ -184,7 +197,7 @@ private slots:
         QFETCH(int, after);
         // The rule holds for a change made from code as much as for the student's click.
         for (const bool byClick : {true, false}) {
-            frmNastaveni dlg;
+            Dialog dlg;
             choose(dlg, {initialChoice.intervals, initialChoice.keys, before, 0});
             QCOMPARE(maskOf(dlg, omezeniBoxes), before);
             QCheckBox *clicked = ::box(dlg, omezeniBoxes, box);
@@ -205,7 +218,7 @@ private slots:
     void pokracovatConfirmsWithoutChecking()
     {
         QFETCH(bool, byEnter);
-        frmNastaveni dlg;
+        Dialog dlg;
         dlg.show();
         const Choice nothing{0, 0, 0b1111, 2};
         choose(dlg, nothing);
@@ -236,7 +249,7 @@ private slots:
     {
         QFETCH(int, way);
         QFETCH(Choice, changed);
-        frmNastaveni dlg;
+        Dialog dlg;
         dlg.show();
         const Choice confirmed{0b1000000101, 0b1010, 0b0111, 2};
         choose(dlg, confirmed);
@@ -275,7 +288,7 @@ private slots:
         QFETCH(int, intervals);
         QFETCH(int, keys);
         QFETCH(QString, message);
-        frmNastaveni dlg;
+        Dialog dlg;
         dlg.show();
         const Choice incomplete{intervals, keys, 0b1111, 1};
         choose(dlg, incomplete);
@@ -298,7 +311,7 @@ private slots:
 
     void stornoNeverChecks()
     {
-        frmNastaveni dlg;
+        Dialog dlg;
         dlg.show();
         choose(dlg, {0, 0, 0, 0});
         button(dlg, "cmdStorno")->click();
@@ -308,7 +321,7 @@ private slots:
 
     void programCloseIsNotIntercepted()
     {
-        frmNastaveni dlg;
+        Dialog dlg;
         dlg.show();
         const Choice incomplete{0, 0, 0, 2};
         choose(dlg, incomplete);
@@ -320,7 +333,7 @@ private slots:
 
     void execReturnsWhenHidden()
     {
-        frmNastaveni dlg;
+        Dialog dlg;
         QTimer::singleShot(0, &dlg, [&dlg] {
             box(dlg, intervalBoxes, 0)->click();
             button(dlg, "cmdOK")->click();

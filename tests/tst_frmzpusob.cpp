@@ -31,6 +31,23 @@ QLabel *lblSekundy(const frmZpusob &dlg, int i) { return child<QLabel>(dlg, "lbl
 QCheckBox *chkZvuk(const frmZpusob &dlg) { return child<QCheckBox>(dlg, QStringLiteral("chkZvuk")); }
 QGroupBox *fraZkratka(const frmZpusob &dlg) { return child<QGroupBox>(dlg, QStringLiteral("fraZkratka")); }
 
+// The dialog with a record of the last choice it handed over (the defaults until it hands one).
+class Dialog : public frmZpusob {
+public:
+    Dialog()
+    {
+        connect(this, &frmZpusob::confirmed, this, [this](const MethodChoice &c) {
+            m_handed = c;
+            ++handedOver;
+        });
+    }
+    MethodChoice choice() const { return m_handed; }
+    int handedOver = 0;
+
+private:
+    MethodChoice m_handed;
+};
+
 // The seconds of box i as the dialog hands them on.
 int limitOf(const MethodChoice &c, int i)
 {
@@ -65,7 +82,7 @@ void choose(const frmZpusob &dlg, const Method &m)
 // Every control and the rules' effects: the lock and colour of the limit box, the enabled
 // label-style frame and the unit labels.
 // The controls show m; with `confirmed`, m is also the choice the dialog hands over.
-void verifyShows(const frmZpusob &dlg, const Method &m, bool confirmed = true)
+void verifyShows(const Dialog &dlg, const Method &m, bool confirmed = true)
 {
     QCOMPARE(optCas(dlg, 1)->isChecked(), m.cas);
     QCOMPARE(optCas(dlg, 0)->isChecked(), !m.cas);
@@ -125,14 +142,14 @@ private slots:
     void captionsClearOfBoxes()
     {
         // The same check runs at scale 2 in the high-density test.
-        frmZpusob dlg;
+        Dialog dlg;
         const QStringList faults = testing::crampedCaptions(dlg);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void initialState()
     {
-        frmZpusob dlg;
+        Dialog dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Nastavení způsobu testování"));
         verifyShows(dlg, initialMethod);
         QCOMPARE(lblSekundy(dlg, 0)->text(), QStringLiteral("sekund"));
@@ -174,7 +191,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(bool, kept);
         QCOMPARE(secondsWord(parseLimitNumber(text).value()), word);
-        frmZpusob dlg;
+        Dialog dlg;
         txtLimit(dlg, 2)->setText(text);
         QCOMPARE(txtLimit(dlg, 2)->text(), kept ? text : QString());
         QCOMPARE(lblSekundy(dlg, 2)->text(), word);
@@ -272,7 +289,7 @@ private slots:
         QFETCH(QString, afterSet);
         enum Entry { SetText, Paste, Typing };
         for (const int entry : {SetText, Paste, Typing}) {
-            frmZpusob dlg;
+            Dialog dlg;
             dlg.show();
             QLineEdit *box = txtLimit(dlg, 2);
             box->selectAll();
@@ -321,7 +338,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, confirmedText);
         QFETCH(int, saved);
-        frmZpusob dlg;
+        Dialog dlg;
         dlg.show();
         for (int i = 0; i < 3; ++i)
             txtLimit(dlg, i)->setText(text);
@@ -341,7 +358,7 @@ private slots:
 
     void timeLimitOptionLocksTheBox()
     {
-        frmZpusob dlg;
+        Dialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QLineEdit *box = txtLimit(dlg, 0);
@@ -363,7 +380,7 @@ private slots:
 
     void modeOptionEnablesLabelStyle()
     {
-        frmZpusob dlg;
+        Dialog dlg;
         dlg.show();
         optZpusob(dlg, 1)->click();
         QVERIFY(fraZkratka(dlg)->isEnabled());
@@ -385,7 +402,7 @@ private slots:
     void focusSelectsWholeText()
     {
         QFETCH(int, how);
-        frmZpusob dlg;
+        Dialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QLineEdit *box = txtLimit(dlg, 1);
@@ -416,7 +433,7 @@ private slots:
     {
         QFETCH(int, way);
         QFETCH(bool, confirmOther);
-        frmZpusob dlg;
+        Dialog dlg;
         const Method &confirmed = confirmOther ? otherMethod : initialMethod;
         const Method &changed = confirmOther ? initialMethod : otherMethod;
         dlg.show();
@@ -438,7 +455,7 @@ private slots:
 
     void enterConfirms()
     {
-        frmZpusob dlg;
+        Dialog dlg;
         dlg.show();
         choose(dlg, otherMethod);
         QTest::keyClick(&dlg, Qt::Key_Return);
@@ -452,13 +469,13 @@ private slots:
 
     void programCloseIsNotIntercepted()
     {
-        frmZpusob dlg;
+        Dialog dlg;
         dlg.show();
         choose(dlg, otherMethod);
         QVERIFY(dlg.close());
         QVERIFY(!dlg.isVisible());
         verifyShows(dlg, otherMethod, false);
-        QCOMPARE(dlg.choice(), MethodChoice{}); // nothing was confirmed
+        QCOMPARE(dlg.handedOver, 0); // nothing was confirmed
     }
 };
 

@@ -24,6 +24,7 @@ private slots:
     void constructPrompt_data();
     void constructPrompt();
     void answerTimeComesFromTheLimitBox();
+    void refusedNoteIsReportedByTheWindow();
 };
 
 void TestMainWindow::opensIdle()
@@ -275,8 +276,8 @@ void TestMainWindow::constructPrompt()
     }
     QCOMPARE(w->drill().Reseni().Popis, popis);
     QCOMPARE(w->drill().Reseni().Splneno, 0);
-    const Ukol &task = w->drill().Ukoly(w->drill().Aktualni());
-    QVERIFY(task.Nota2->Hide() && !task.Nota2->Silent() && !task.Nota1->Silent());
+    const StaffShown &staff = w->drill().screen().staff;
+    QVERIFY(staff.second.Hide() && !staff.second.Silent() && !staff.first.Silent());
     QVERIFY(w->staffView().layout().head(0).picture == StaffPicture::Head
             && w->staffView().layout().head(1).picture == StaffPicture::None);
 }
@@ -294,6 +295,19 @@ void TestMainWindow::answerTimeComesFromTheLimitBox()
     QCOMPARE(w->drill().KrokCasu(), child<TimeBar>(*w, "picTiming")->innerHeight() / 7 + 1);
     w->cmdStart_Click();
     QCOMPARE(w->drill().ZbyvaCasu(), 7);
+}
+
+void TestMainWindow::refusedNoteIsReportedByTheWindow()
+{
+    auto w = makeWindow();
+    w->cmdStart_Click();
+    const StaffLayout before = w->staffView().layout();
+    MessageRecorder boxes;
+    setTask(*w, 0, 45, 0, 47, 0); // far above the treble staff's reach
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Lituji, příliš vysoký tón.")});
+    QCOMPARE(boxes.requests[0].title, QStringLiteral("Sluchovka"));
+    QCOMPARE(boxes.requests[0].icon, MessageIcon::Error);
+    QCOMPARE(w->staffView().layout(), before);
 }
 
 QTEST_MAIN(TestMainWindow)

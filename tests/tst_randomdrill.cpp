@@ -852,9 +852,9 @@ private:
             m_method = chosen;
         if (const QString d = methodDifference(shownMethod(c), m_method); !d.isEmpty())
             m_fault = QStringLiteral("method dialog, after %1: %2").arg(QLatin1String(wayName(way)), d);
-        // What the dialog hands on is what its controls show.
-        if (const QString d = methodDifference(z.choice(), m_method); !d.isEmpty())
-            m_fault = QStringLiteral("method dialog's choice, after %1: %2").arg(QLatin1String(wayName(way)), d);
+        // What the drill runs with is what the dialog's controls show.
+        if (const QString d = methodDifference(w().drill().method(), m_method); !d.isEmpty())
+            m_fault = QStringLiteral("the drill's method, after %1: %2").arg(QLatin1String(wayName(way)), d);
         // Short pauses and limits keep the sets moving; long ones are tried now and then.
         if (confirmed && chance(0.97) && (m_method.pauseAfterRight > 3 || m_method.pauseAfterWrong > 3)) {
             c.txtLimit[1]->setText(QStringLiteral("1"));
@@ -863,7 +863,8 @@ private:
             m_method.pauseAfterRight = 1;
             m_method.pauseAfterWrong = 2;
         }
-        m_methodApplied = true;
+        // Only a confirmed choice is applied.
+        m_methodApplied = confirmed;
     }
 
     static bool anyTicked(const std::array<bool, 10> &flags)
@@ -944,8 +945,8 @@ private:
             if (!sameRange(shownRange(c), m_range))
                 m_fault = QStringLiteral("range dialog does not hold its confirmed choice after %1")
                               .arg(QLatin1String(wayName(way)));
-            if (!sameRange(n.choice(), m_range))
-                m_fault = QStringLiteral("range dialog's choice differs from its controls after %1")
+            if (!sameRange(w().drill().range(), m_range))
+                m_fault = QStringLiteral("the drill's range differs from the dialog's controls after %1")
                               .arg(QLatin1String(wayName(way)));
             return;
         }
@@ -1587,7 +1588,7 @@ private:
     bool m_staffTicked = false;      // the step was a tick of the staff's timer
     bool m_replayed = false;         // the step released R, the key that plays the task again
     std::optional<std::pair<int, int>> m_onShow; // the keys of the task on show
-    bool m_methodApplied = false;    // the method dialog was closed and applied in this step
+    bool m_methodApplied = false;    // the method dialog was confirmed and applied in this step
     bool m_shown = false;            // the step showed a task
     QElapsedTimer m_stepClock;       // since the step began
     bool m_patient = false;          // this set is meant to be finished

@@ -56,11 +56,12 @@ clsNota parseNote(QString token)
     return nota;
 }
 
-void draw(WriteNoty &view, int key, const QString &first, const QString &second)
+// The refusal the view returns, empty when it drew.
+QString draw(WriteNoty &view, int key, const QString &first, const QString &second)
 {
     const clsNota a = parseNote(first);
     const clsNota b = parseNote(second);
-    view.ViewNoty(static_cast<std::int16_t>(key), &a, &b);
+    return view.ViewNoty(static_cast<std::int16_t>(key), &a, &b);
 }
 
 const char *pictureName(StaffPicture picture)
@@ -466,35 +467,39 @@ void TestWriteNoty::refused_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("messages"); // the note model's faults, as boxes
+    QTest::addColumn<QString>("refusal");      // what the view returns for its caller to show
 
-    const QString high = QStringLiteral("Sluchovka|Lituji, příliš vysoký tón.");
-    const QString low = QStringLiteral("Sluchovka|Lituji, příliš nízký tón.");
-    QTest::newRow("treble +8") << 0 << "40" << "32" << QStringList{high};
-    QTest::newRow("treble -16") << 0 << "16" << "32" << QStringList{low};
-    QTest::newRow("bass +8") << 2 << "28" << "h" << QStringList{high};
-    QTest::newRow("alto -16") << 1 << "10" << "h" << QStringList{low};
-    QTest::newRow("second refused") << 0 << "25#" << "40" << QStringList{high};
-    QTest::newRow("second refused in the tenor") << 3 << "22#" << "32" << QStringList{high};
+    const QString high = QStringLiteral("Lituji, příliš vysoký tón.");
+    const QString low = QStringLiteral("Lituji, příliš nízký tón.");
+    QTest::newRow("treble +8") << 0 << "40" << "32" << QStringList{} << high;
+    QTest::newRow("treble -16") << 0 << "16" << "32" << QStringList{} << low;
+    QTest::newRow("bass +8") << 2 << "28" << "h" << QStringList{} << high;
+    QTest::newRow("alto -16") << 1 << "10" << "h" << QStringList{} << low;
+    QTest::newRow("second refused") << 0 << "25#" << "40" << QStringList{} << high;
+    QTest::newRow("second refused in the tenor") << 3 << "22#" << "32" << QStringList{} << high;
     QTest::newRow("visible note without a letter") << 0 << "?" << "32"
-        << QStringList{"Chyba|Nebyl určen název noty.", low};
+        << QStringList{"Chyba|Nebyl určen název noty."} << low;
 }
 
 void TestWriteNoty::refused()
 {
-    // A note beyond the clef's reach is refused with a message, and the view keeps the whole
-    // drawing it showed: nothing of the refused one, not even its clef, mixes into it.
+    // A note beyond the clef's reach is refused: the view tells its caller why, opens no box of
+    // its own, and keeps the whole drawing it showed: nothing of the refused one, not even its
+    // clef, mixes into it.
     QFETCH(int, key);
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(QStringList, messages);
+    QFETCH(QString, refusal);
+    reportNoteFaultsAsMessages();
     auto view = mainView();
-    draw(*view, 1, QStringLiteral("26b"), QStringLiteral("19"));
+    QCOMPARE(draw(*view, 1, QStringLiteral("26b"), QStringLiteral("19")), QString());
     const StaffLayout before = view->layout();
     const QString told = view->spokenDescription();
 
     MessageLog log;
-    draw(*view, key, first, second);
+    QCOMPARE(draw(*view, key, first, second), refusal);
     QCOMPARE(log.texts, messages);
     for (MessageIcon icon : log.icons)
         QCOMPARE(icon, MessageIcon::Error);
@@ -503,7 +508,7 @@ void TestWriteNoty::refused()
 
     MessageLog again;
     const StaffLayout refused = layOut(key, first, second);
-    QCOMPARE(refused.refusal, messages.back().section(QLatin1Char('|'), 1));
+    QCOMPARE(refused.refusal, refusal);
     QVERIFY(refused.glyphs.empty());
 }
 

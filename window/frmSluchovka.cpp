@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -28,12 +29,8 @@ namespace sluchovka {
 
 namespace {
 
-// The layout's point sizes as pixels: 8 pt = 11 px, 9.75 pt = 13 px, 12 pt = 16 px,
-// 24 pt = 32 px, 27.75 pt = 37 px.
-QFont sansFont(int pixelSize, bool bold = false)
-{
-    return uiFont(pixelSize, bold);
-}
+// The layout's point sizes are given to uiFont() as pixels: 8 pt = 11 px, 9.75 pt = 13 px,
+// 12 pt = 16 px, 24 pt = 32 px, 27.75 pt = 37 px.
 
 constexpr QSize kClientSize{561, 401};
 
@@ -108,18 +105,21 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     };
 
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
-    setFont(sansFont(11));
+    setFont(uiFont(11));
     buildControls();
-    m_companion = new SetCompanion(*this);
+    m_companion = new SetCompanion(
+        *this, {m_buttons, *Label2, *lblRightCount, *Label3, *lblCasCount, *Label4, *lblFalseCount,
+                *lblCisUkolu, *lblZadani, *lblHodnoceni, *centralWidget()});
+    connect(mnuSouhrn, &QAction::triggered, m_companion, &SetCompanion::showSummary);
 
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setParent(this);
     tmrTimer.setInterval(1000);
     connect(&tmrTimer, &QTimer::timeout, this, &frmSluchovka::tmrTimer_Timer);
 
-    // Load: no set is kept yet, and the default pauses.
+    // Load: no set is kept yet; the controls show the drill as it starts.
     m_drill.forgetSet();
-    m_drill.setPauses(1, 2);
+    render();
 
     // Centred on the screen when first shown.
     adjustSize();
@@ -155,7 +155,7 @@ void frmSluchovka::buildControls()
     central->setFixedSize(kClientSize);
     setCentralWidget(central);
 
-    const QFont counterFont = sansFont(32, true);
+    const QFont counterFont = uiFont(32, true);
     Label2 = makeLabel(central, "Label2", QStringLiteral("Správně:"), 16, 8);
     lblRight = makeBox(central, "lblRight", {16, 24, 105, 49});
     lblRightCount = makeBoxedNumber(central, "lblRightCount", {16, 24, 105, 49}, counterFont, QColor(0, 0, 192),
@@ -163,7 +163,7 @@ void frmSluchovka::buildControls()
     Label3 = makeLabel(central, "Label3", QStringLiteral("Celkový uplynulý čas:"), 200, 8);
     lblCas = makeBox(central, "lblCas", {204, 24, 153, 49});
     // Centred in its box, so that the clock stays readable with three-digit minutes.
-    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, sansFont(37, true),
+    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, uiFont(37, true),
                                   palette().color(QPalette::WindowText), QStringLiteral("00:00"));
     Label4 = makeLabel(central, "Label4", QStringLiteral("Chybně:"), 456, 8);
     lblFalse = makeBox(central, "lblFalse", {448, 24, 97, 49});
@@ -179,12 +179,8 @@ void frmSluchovka::buildControls()
     cmdStart = makeButton(central, "cmdStart", QStringLiteral("&Start"), {16, 176, 105, 25});
     cmdZastav = makeButton(central, "cmdZastav", QStringLiteral("Pozastavit"), {16, 208, 105, 25});
     cmdEndSession = makeButton(central, "cmdEndSession", QStringLiteral("&Ukončit sadu"), {16, 240, 105, 25});
-    cmdZastav->setEnabled(false);
-    cmdEndSession->setEnabled(false);
-
     picTiming = named(new TimeBar(central), "picTiming");
     picTiming->setGeometry(136, 112, 17, 161);
-    picTiming->hide();
 
     // Sized once for the widest number, so that a new task changes its text and not its geometry.
     lblCisUkolu = makeLabel(central, "lblCisUkolu", QStringLiteral("100"), 164, 96);
@@ -194,7 +190,7 @@ void frmSluchovka::buildControls()
     WriteNoty1->setGeometry(164, 112, 233, 161);
 
     lblHodnoceni = makeLabel(central, "lblHodnoceni", QStringLiteral("#"), 200, 88);
-    lblHodnoceni->setFont(sansFont(16, true));
+    lblHodnoceni->setFont(uiFont(16, true));
     {
         QPalette pal = lblHodnoceni->palette();
         pal.setColor(QPalette::WindowText, kRed);
@@ -202,14 +198,13 @@ void frmSluchovka::buildControls()
     }
     // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
     // a label the first frame does not show.
-    lblHodnoceni->hide();
     // On the window's background, clear of the staff and the task number below and beside it:
     // filled with that colour, the verdict shows it without painting the window beneath.
     lblHodnoceni->setAutoFillBackground(true);
     lblZadani = makeLabel(central, "lblZadani", QString(), 168, 274);
-    lblZadani->setFont(sansFont(13, true));
+    lblZadani->setFont(uiFont(13, true));
     lblSipka = makeLabel(central, "lblSipka", QString(), 212, 274);
-    lblSipka->setFont(sansFont(13, true));
+    lblSipka->setFont(uiFont(13, true));
 
     fraIntervaly = named(new CachedFrame(QStringLiteral("Název intervalu"), central), "fraIntervaly");
     fraIntervaly->setGeometry(16, 296, 385, 97);
@@ -235,7 +230,7 @@ void frmSluchovka::buildControls()
                 return;
             }
             // The mouse has already selected it; the press handler takes it from here.
-            answerPressed(group, index);
+            clickHandler(group, index);
         });
         m_buttons[static_cast<std::size_t>(group)].push_back(button);
         return button;
@@ -250,7 +245,7 @@ void frmSluchovka::buildControls()
     static constexpr std::array<const char *, 7> kLetters{"C", "D", "E", "F", "G", "A", "H"};
     for (int i = 0; i < 7; ++i)
         makeAnswer(fraNoty, AnswerGroup::Letter, i, QString::fromLatin1(kLetters[i]), {16 + 56 * i, 24, 49, 41})
-            ->setFont(sansFont(16, true));
+            ->setFont(uiFont(16, true));
     // The staff's own glyphs of the signs; the double flat is two flats side by side. They are
     // drawn when construct mode first shows the frame.
     for (int i = 0; i < 5; ++i)
@@ -265,14 +260,12 @@ void frmSluchovka::buildControls()
                 button->setIconSize(accidentalIconSize(i - 2));
             }
     });
-    for (auto *frame : {fraIntervaly, fraVelikost, fraNoty, fraPosuvky})
-        frame->setEnabled(false);
-    fraNoty->hide();
-    fraPosuvky->hide();
-    for (auto &buttons : m_buttons)
-        for (QPushButton *button : buttons)
-            ResetButton(button, true);
 
+    // The summary of the set, while a set runs and after it ended. Ctrl+S reaches it from the
+    // keyboard; with Ctrl held the S answers nothing.
+    mnuSada = named(menuBar()->addMenu(QStringLiteral("Sada")), "mnuSada");
+    mnuSouhrn = named(mnuSada->addAction(QStringLiteral("Souhrn sady")), "mnuSouhrn");
+    mnuSouhrn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuHelp = named(menuBar()->addMenu(QStringLiteral("Nápověda")), "mnuHelp");
     mnuShortKey = named(mnuHelp->addAction(QStringLiteral("Klávesové zkratky")), "mnuShortKey");
     mnuX = named(mnuHelp->addSeparator(), "mnuX");
@@ -295,15 +288,22 @@ void frmSluchovka::setRandomSource(std::unique_ptr<RandomSource> source)
 
 frmNastaveni &frmSluchovka::Nastaveni()
 {
-    if (!m_nastaveni)
-        m_nastaveni = new frmNastaveni(this);
+    if (!m_nastaveni) {
+        m_nastaveni = new frmNastaveni(m_drill.range(), this);
+        connect(m_nastaveni, &frmNastaveni::confirmed, this,
+                [this](const RangeChoice &choice) { m_drill.setRange(choice); });
+    }
     return *m_nastaveni;
 }
 
 frmZpusob &frmSluchovka::Zpusob()
 {
-    if (!m_zpusob)
-        m_zpusob = new frmZpusob(this);
+    if (!m_zpusob) {
+        m_zpusob = new frmZpusob(m_drill.method(), this);
+        connect(m_zpusob, &frmZpusob::confirmed, this, [this](const MethodChoice &choice) {
+            m_drill.setMethod(choice, picTiming->innerHeight());
+        });
+    }
     return *m_zpusob;
 }
 
@@ -313,16 +313,16 @@ void frmSluchovka::cmdStart_Click()
 {
     m_drill.start(*m_random);
     m_companion->setStarted();
-    showCounters();
+    render();
+    // The zeroed counters show at once.
     repaint();
-    SetRunning(true);
     StartClock();
     NextTask();
 }
 
 void frmSluchovka::NextTask()
 {
-    switch (m_drill.nextTask(m_range, *m_random)) {
+    switch (m_drill.nextTask(*m_random)) {
     case NextStep::EndSet:
         EndSet(true);
         return;
@@ -331,69 +331,32 @@ void frmSluchovka::NextTask()
     case NextStep::ShowTask:
         break;
     }
-    if (m_drill.timeLimit())
-        picTiming->clear();
-    cmdZastav->setEnabled(false);
-    lblHodnoceni->hide();
-    WriteNoty1->ClearText();
-    WriteNoty1->setBackColor(palette().color(QPalette::Button));
-    lblCisUkolu->setText(QString::number(m_drill.Aktualni()));
     ShowTask();
 }
 
 void frmSluchovka::EndSet(bool announce)
 {
-    m_drill.endSet();
+    m_drill.stopSet();
     StopClock();
-    // The frames go off first: the buttons, off since the verdict, then keep their look, and
-    // only the marked ones repaint.
-    SetRunning(false);
-    ResetAnswerButtons();
-    cmdZastav->setEnabled(false);
-    // A set ended while held would otherwise leave "Pokračovat" behind, and the first press in
-    // the next set would go on instead of holding.
-    cmdZastav->setText(QStringLiteral("Pozastavit"));
+    render();
+    // The notice stands over the last task, which the staff still shows.
     if (announce)
         inform(QStringLiteral("Tato sada příkladů byla ukončena."));
-
-    WriteNoty1->setBackColor(palette().color(QPalette::Button));
-    WriteNoty1->ClearText();
-    showEmptyStaff(m_range.firstClef());
-
-    if (m_drill.timeLimit())
-        picTiming->clear();
-    lblHodnoceni->setText(QString());
-    lblZadani->setText(QString());
-    lblZadani->setAccessibleName(QString());
-    lblSipka->setText(QString());
+    m_drill.showIdle();
+    render();
 }
 
-void frmSluchovka::showEmptyStaff(int clef)
+void frmSluchovka::showNotes(std::int16_t clef, const clsNota &first, const clsNota &second)
 {
-    clsNota first;
-    clsNota second;
-    first.setHide(true);
-    first.setSilent(true);
-    second.setHide(true);
-    second.setSilent(true);
-    showNotes(static_cast<std::int16_t>(clef), &first, &second);
-}
-
-void frmSluchovka::showNotes(std::int16_t clef, const clsNota *first, const clsNota *second)
-{
-    m_player.play(first, second);
-    WriteNoty1->ViewNoty(clef, first, second);
-}
-
-void frmSluchovka::showCounters()
-{
-    lblRightCount->setText(QString::number(m_drill.rightCount()));
-    lblFalseCount->setText(QString::number(m_drill.wrongCount()));
+    m_player.play(&first, &second);
+    const QString refusal = WriteNoty1->ViewNoty(clef, &first, &second);
+    if (!refusal.isEmpty())
+        inform(refusal, QStringLiteral("Sluchovka"), MessageIcon::Error);
 }
 
 void frmSluchovka::cmdEndSession_Click()
 {
-    if (!cmdEndSession->isEnabled())
+    if (!m_drill.running())
         return;
     StopClock();
     // "Ne" is the default: the student reaches this question with Esc, and a reflex Enter must
@@ -405,10 +368,9 @@ void frmSluchovka::cmdEndSession_Click()
     EndSet(false);
 }
 
-// The model's clock starts with its set; this shows it and starts the tick.
+// The model's clock starts with its set; this starts the tick.
 void frmSluchovka::StartClock()
 {
-    lblCasCount->setText(clockText(m_drill.Sekundy()));
     tmrTimer.start();
 }
 

@@ -32,9 +32,9 @@ class frmNastaveni;
 class frmZpusob;
 
 // The main window: a view over the drill's model. It turns the student's clicks, keys and the
-// timer's ticks into calls on the model and shows what the model says. Every control carries its
-// design name as its objectName ("cmdStart", "optInterval(3)"), so a test that must reach one finds
-// it by name.
+// timer's ticks into calls on the model and renders the model's screen (Drill::screen()) after
+// each. Every control carries its design name as its objectName ("cmdStart", "optInterval(3)"), so
+// a test that must reach one finds it by name.
 class frmSluchovka : public QMainWindow {
     Q_OBJECT
 public:
@@ -68,14 +68,10 @@ public:
 
     // Showing a task.
     void ShowTask();
-    bool recognising() const { return m_method.recognise; }
+    bool recognising() const { return m_drill.recognising(); }
 
-    // The settings the window drills with: each dialog's last confirmed choice, taken when the
-    // dialog closed (the defaults before it was first opened).
-    const MethodChoice &methodChoice() const { return m_method; }
-    const RangeChoice &rangeChoice() const { return m_range; }
-
-    // Answering. The handlers of the four button arrays, with the button's index.
+    // Answering. The handlers of the four button arrays, with the button's index; a click on a
+    // button and an answer key reach them alike.
     void optInterval_Click(int Index) { answerPressed(AnswerGroup::Interval, Index); }
     void optVelikost_Click(int Index) { answerPressed(AnswerGroup::Quality, Index); }
     void optTon_Click(int Index) { answerPressed(AnswerGroup::Letter, Index); }
@@ -97,7 +93,9 @@ public:
     // task shows until the next one.
     void replayTask();
 
-    // Applying the dialogs.
+    // Applying the dialogs. A dialog hands its choice to the drill as it is confirmed; applying
+    // shows the drill's confirmed choice in the window (and for the method turns the sound on or
+    // off). The buttons apply only a dialog left with Pokračovat.
     void cmdZpusob_Click();
     void cmdRozsah_Click();
     void applyZpusob();
@@ -118,30 +116,34 @@ protected:
 private:
     void buildControls();
     void answerPressed(AnswerGroup group, int index);
-    void showVerdict(Verdict verdict, bool timeout);
-    void revealSecondNote(const Ukol &task);
-    void showEmptyStaff(int clef);
+    // The handler of the button's array.
+    void clickHandler(AnswerGroup group, int index);
+    void verdictShown(Verdict verdict, bool timeout);
+    // Shows what the drill says is on screen, changing only what differs from the last time
+    // (everything, the first time).
+    void render();
+    void renderStaff(const StaffShown &staff, bool all);
+    void renderGroup(AnswerGroup group, const AnswerGroupShown &shown);
     // Sounds the notes (as their Silent flags say) and then draws them.
-    void showNotes(std::int16_t clef, const clsNota *first, const clsNota *second);
-    void showCounters();
+    void showNotes(std::int16_t clef, const clsNota &first, const clsNota &second);
     void SetRunning(bool on);
     void StartClock();
     void StopClock();
-    // True when the button's look changed.
+    // Both true when the button's look changed.
     bool ResetButton(QPushButton *button, bool enabled);
+    bool MarkButton(QPushButton *button, bool enabled);
     // After a change of look of every button of the group: their frame's buttons flushed to the
     // screen as one rectangle instead of one for each button.
     void repaintAsOne(AnswerGroup group);
-    void MarkButton(QPushButton *button);
-    void ResetAnswerButtons();
     QPushButton *answerButton(AnswerGroup group, int index) const;
     QGroupBox *answerFrame(AnswerGroup group) const;
     const std::vector<QPushButton *> &buttonsOf(AnswerGroup group) const;
 
     Drill m_drill;
     std::unique_ptr<RandomSource> m_random;
-    MethodChoice m_method;
-    RangeChoice m_range = RangeChoice::initial();
+    // What render() showed last.
+    DrillScreen m_shown;
+    bool m_rendered = false;
 
     // Controls, by their design names.
     QLabel *Label2 = nullptr, *lblRight = nullptr, *lblRightCount = nullptr;
@@ -158,8 +160,8 @@ private:
               *fraPosuvky = nullptr;
     std::array<std::vector<QPushButton *>, 4> m_buttons; // optInterval, optVelikost, optTon, optPosuvka
     QTimer tmrTimer;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuShortKey = nullptr, *mnuX = nullptr, *mnuAbout = nullptr;
+    QMenu *mnuSada = nullptr, *mnuHelp = nullptr;
+    QAction *mnuSouhrn = nullptr, *mnuShortKey = nullptr, *mnuX = nullptr, *mnuAbout = nullptr;
 
     frmNastaveni *m_nastaveni = nullptr;
     frmZpusob *m_zpusob = nullptr;

@@ -1,10 +1,11 @@
-// Showing a task, and turning the student's presses into the model's verdicts.
+// Showing a task, turning the student's presses into the model's verdicts, and rendering what the
+// model says is on screen.
 #include "window/frmSluchovka.h"
 #include "window/marks.h"
 
-#include "drill/answerkey.h"
 #include "staff/WriteNoty.h"
 #include "window/setcompanion.h"
+#include "window/timebar.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,48 +22,120 @@ constexpr std::chrono::milliseconds kPrepareVerdictText{20};
 
 void frmSluchovka::ShowTask()
 {
-    // False for a slot without both notes, or notes no button can name.
-    if (!m_drill.showTask(m_drill.timeLimit()))
+    // False for a slot without both notes, or notes no button can name: the window shows the
+    // reset for the task and nothing more.
+    const bool shown = m_drill.showTask();
+    render();
+    if (!shown)
         return;
-    const Ukol &current = *m_drill.currentTask();
-    clsNota &n1 = *current.Nota1;
-    clsNota &n2 = *current.Nota2;
-    const auto clef = static_cast<std::int16_t>(current.Klic);
-
-    if (recognising()) {
-        n1.setHide(false);
-        n1.setSilent(false);
-        n2.setHide(false);
-        n2.setSilent(false);
-        showNotes(clef, &n1, &n2);
-    } else {
-        n2.setHide(true);
-        n1.setSilent(false);
-        n2.setSilent(false);
-        const ConstructPrompt prompt = constructPrompt(
-            n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, m_method.abbreviated);
-        lblZadani->setText(prompt.text);
-        lblZadani->adjustSize();
-        if (!prompt.arrow.isEmpty())
-            lblSipka->move(lblZadani->x() + lblZadani->width() + 2, prompt.descending ? 276 : 274);
-        lblSipka->setText(prompt.arrow);
-        lblSipka->adjustSize();
-        // Read in full words whatever the style shows.
-        lblZadani->setAccessibleName(
-            constructPrompt(n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, false).text);
-        showNotes(clef, &n1, &n2);
-        // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
-        // paints every change of this call in one frame before the next press is read, so an
-        // immediate repaint here would only paint the window twice.
-        WriteNoty1->update();
-        lblZadani->update();
-    }
-    ResetAnswerButtons();
     // The verdict prints the interval's name; laid out while the student listens, the verdict's
     // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
     // still precede.
     QTimer::singleShot(kPrepareVerdictText, WriteNoty1,
                        [view = WriteNoty1, text = m_drill.Reseni().Popis] { view->prepareText(text); });
+}
+
+// ---- Rendering --------------------------------------------------------------------------------
+
+void frmSluchovka::render()
+{
+    const DrillScreen s = m_drill.screen();
+    const DrillScreen &was = m_shown;
+    const bool all = !m_rendered;
+
+    if (all || s.rightCount != was.rightCount)
+        lblRightCount->setText(QString::number(s.rightCount));
+    if (all || s.wrongCount != was.wrongCount)
+        lblFalseCount->setText(QString::number(s.wrongCount));
+    if (all || s.clock != was.clock)
+        lblCasCount->setText(s.clock);
+    if (all || s.taskNumber != was.taskNumber)
+        lblCisUkolu->setText(QString::number(s.taskNumber));
+
+    const std::array<QGroupBox *, 4> frames{fraIntervaly, fraVelikost, fraNoty, fraPosuvky};
+    for (std::size_t g = 0; g < frames.size(); ++g)
+        if (all || s.framesShown[g] != was.framesShown[g])
+            frames[g]->setVisible(s.framesShown[g]);
+    // The frames go off before their buttons change: at the end of a set the buttons, off since
+    // the verdict, then keep their look, and only the marked ones repaint.
+    if (all || s.running != was.running)
+        SetRunning(s.running);
+    if (all || s.canHold != was.canHold)
+        cmdZastav->setEnabled(s.canHold);
+    if (all || s.held != was.held)
+        cmdZastav->setText(s.held ? QStringLiteral("Pokračovat") : QStringLiteral("Pozastavit"));
+
+    if (all || s.timeBarShown != was.timeBarShown)
+        picTiming->setVisible(s.timeBarShown);
+    if (all || s.barFilledFrom != was.barFilledFrom) {
+        // The bar only grows upwards within a task: each tick fills the band above the last.
+        if (!s.barFilledFrom)
+            picTiming->clear();
+        else if (was.barFilledFrom && *was.barFilledFrom > *s.barFilledFrom)
+            picTiming->fill({*s.barFilledFrom, *was.barFilledFrom, *s.barFilledFrom == 0});
+        else
+            picTiming->fill({*s.barFilledFrom, picTiming->innerHeight(), *s.barFilledFrom == 0});
+    }
+
+    if (all || s.promptShown != was.promptShown)
+        lblZadani->setVisible(s.promptShown);
+    if (all || s.prompt != was.prompt) {
+        lblZadani->setText(s.prompt.text);
+        lblZadani->adjustSize();
+        lblZadani->setAccessibleName(s.prompt.spoken);
+        if (!s.prompt.arrow.isEmpty())
+            lblSipka->move(lblZadani->x() + lblZadani->width() + 2, s.prompt.descending ? 276 : 274);
+        lblSipka->setText(s.prompt.arrow);
+        lblSipka->adjustSize();
+    }
+
+    for (AnswerGroup g : kAnswerGroups)
+        if (all || s.groups[groupIndex(g)] != was.groups[groupIndex(g)])
+            renderGroup(g, s.groups[groupIndex(g)]);
+
+    if (all || s.verdict != was.verdict) {
+        if (s.verdict.isEmpty()) {
+            lblHodnoceni->hide();
+        } else {
+            lblHodnoceni->setText(s.verdict);
+            lblHodnoceni->adjustSize();
+            lblHodnoceni->show();
+        }
+    }
+    renderStaff(s.staff, all);
+
+    m_shown = s;
+    m_rendered = true;
+}
+
+void frmSluchovka::renderStaff(const StaffShown &staff, bool all)
+{
+    const StaffShown &was = m_shown.staff;
+    // The background before the text, as a right verdict paints them.
+    if (all || staff.highlighted != was.highlighted)
+        WriteNoty1->setBackColor(staff.highlighted ? kYellow : palette().color(QPalette::Button));
+    if (all || staff.printed != was.printed) {
+        WriteNoty1->ClearText();
+        if (!staff.printed.isEmpty())
+            WriteNoty1->PrintText(staff.printed);
+    }
+    // Drawing leaves the printed text in place.
+    if (staff.drawing != was.drawing)
+        showNotes(staff.clef, staff.first, staff.second);
+}
+
+void frmSluchovka::renderGroup(AnswerGroup group, const AnswerGroupShown &shown)
+{
+    bool all = true;
+    const auto &buttons = buttonsOf(group);
+    for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+        QPushButton *button = buttons[static_cast<std::size_t>(i)];
+        const bool changed = shown.markedAt(i) ? MarkButton(button, shown.enabledAt(i))
+                                               : ResetButton(button, shown.enabledAt(i));
+        all = changed && all;
+    }
+    if (all)
+        repaintAsOne(group);
 }
 
 // ---- The answer buttons -----------------------------------------------------------------------
@@ -107,6 +180,38 @@ bool frmSluchovka::ResetButton(QPushButton *button, bool enabled)
     return changed;
 }
 
+bool frmSluchovka::MarkButton(QPushButton *button, bool enabled)
+{
+    bool changed = false;
+    if (!button->isChecked()) {
+        const QSignalBlocker block(button);
+        button->setChecked(true);
+        changed = true;
+    }
+    if (!button->font().bold()) {
+        QFont f = button->font();
+        f.setBold(true);
+        button->setFont(f);
+        changed = true;
+    }
+    // Set for every colour group, so that a marked button keeps its look once disabled.
+    if (!button->testAttribute(Qt::WA_SetPalette)) {
+        QPalette pal = button->palette();
+        for (auto colourGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(colourGroup, QPalette::Button, kYellow);
+            pal.setColor(colourGroup, QPalette::ButtonText, kMarkedText);
+        }
+        button->setPalette(pal);
+        changed = true;
+    }
+    if (button->isEnabledTo(button->parentWidget()) != enabled) {
+        const bool wasEnabled = button->isEnabled();
+        button->setEnabled(enabled);
+        changed = changed || button->isEnabled() != wasEnabled;
+    }
+    return changed;
+}
+
 void frmSluchovka::repaintAsOne(AnswerGroup group)
 {
     // Every button repaints anyway; the gaps between them are the frame's kept picture.
@@ -115,44 +220,16 @@ void frmSluchovka::repaintAsOne(AnswerGroup group)
         frame->update(frame->childrenRect());
 }
 
-void frmSluchovka::MarkButton(QPushButton *button)
-{
-    QFont f = button->font();
-    f.setBold(true);
-    button->setFont(f);
-    // Set for every colour group, so that a marked button keeps its look once disabled.
-    QPalette pal = button->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Button, kYellow);
-        pal.setColor(group, QPalette::ButtonText, kMarkedText);
-    }
-    button->setPalette(pal);
-    cmdEndSession->setFocus();
-}
-
-void frmSluchovka::ResetAnswerButtons()
-{
-    const bool recognise = recognising();
-    for (AnswerGroup group : kAnswerGroups) {
-        if (recogniseGroup(group) != recognise)
-            continue;
-        bool all = true;
-        for (QPushButton *button : buttonsOf(group))
-            all = ResetButton(button, true) && all;
-        if (all)
-            repaintAsOne(group);
-    }
-}
-
 const std::vector<QPushButton *> &frmSluchovka::buttonsOf(AnswerGroup group) const
 {
-    return m_buttons[static_cast<std::size_t>(group)];
+    return m_buttons[groupIndex(group)];
 }
 
 QPushButton *frmSluchovka::answerButton(AnswerGroup group, int index) const
 {
     const auto &buttons = buttonsOf(group);
-    return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[index] : nullptr;
+    return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)]
+                                                                   : nullptr;
 }
 
 QGroupBox *frmSluchovka::answerFrame(AnswerGroup group) const
@@ -166,100 +243,49 @@ QGroupBox *frmSluchovka::answerFrame(AnswerGroup group) const
     return nullptr;
 }
 
+void frmSluchovka::clickHandler(AnswerGroup group, int index)
+{
+    switch (group) {
+    case AnswerGroup::Interval: optInterval_Click(index); return;
+    case AnswerGroup::Quality: optVelikost_Click(index); return;
+    case AnswerGroup::Letter: optTon_Click(index); return;
+    case AnswerGroup::Accidental: optPosuvka_Click(index); return;
+    }
+}
+
 void frmSluchovka::selectAnswer(AnswerGroup group, int index)
 {
-    QPushButton *button = answerButton(group, index);
-    if (!button || !button->isEnabled() || !answerFrame(group)->isEnabled() || button->isChecked())
-        return;
-    {
-        const QSignalBlocker block(button);
-        button->setChecked(true);
-    }
-    answerPressed(group, index);
+    if (m_drill.pressable(group, index))
+        clickHandler(group, index);
 }
 
 void frmSluchovka::answerPressed(AnswerGroup group, int index)
 {
-    QPushButton *pressed = answerButton(group, index);
-    if (!pressed)
-        return;
-    const auto drop = [pressed] {
-        const QSignalBlocker block(pressed);
-        pressed->setChecked(false);
-    };
-    // A selection in a hidden frame is dropped; so is one on a disabled button. Only the quality
-    // and accidental frames can be reached hidden (from the keyboard), but a letter judged in
-    // recognise mode would add points its task can never use, so every hidden frame is guarded.
-    if (answerFrame(group)->isHidden()) {
-        drop();
-        return;
-    }
-    if (!pressed->isEnabled())
-        return;
-    // The drill judges only a task waiting for its answer: a press that slips in after the
-    // verdict (or outside a set) must not give the task a second one.
-    const PressResult result = m_drill.press(group, index, m_range, recognising());
+    // The drill judges only a task waiting for its answer, and only in a shown frame: a press that
+    // slips in after the verdict (or outside a set, or from the keyboard into a hidden frame)
+    // must not give the task a second verdict, nor points it cannot use.
+    const PressResult result = m_drill.press(group, index);
     if (!result.accepted) {
-        drop();
-        return;
-    }
-
-    bool all = true;
-    for (QPushButton *other : buttonsOf(group))
-        if (other != pressed)
-            all = ResetButton(other, false) && all;
-    // The pressed one changes too: it is marked below.
-    if (all)
-        repaintAsOne(group);
-    {
-        const QSignalBlocker block(pressed);
-        pressed->setChecked(true);
-    }
-    MarkButton(pressed);
-    if (result.verdict != Verdict::None)
-        showVerdict(result.verdict, false);
-}
-
-void frmSluchovka::showVerdict(Verdict verdict, bool timeout)
-{
-    // The model has moved on to the next slot; the verdict belongs to the one before it.
-    const Ukol &task = m_drill.Ukoly(m_drill.Aktualni() - 1);
-    for (AnswerGroup group : kAnswerGroups) {
-        if (answerFrame(group)->isHidden())
-            continue;
-        bool all = true;
-        for (QPushButton *button : buttonsOf(group)) {
-            all = all && button->isEnabled();
-            button->setEnabled(false);
+        // The mouse has selected it already; let it up.
+        if (QPushButton *pressed = answerButton(group, index)) {
+            const QSignalBlocker block(pressed);
+            pressed->setChecked(false);
         }
-        if (all)
-            repaintAsOne(group);
+        return;
     }
-    showCounters();
-    if (verdict == Verdict::Right) {
-        WriteNoty1->setBackColor(kYellow);
-        WriteNoty1->PrintText(m_drill.Reseni().Popis);
-        revealSecondNote(task);
-    } else {
-        lblHodnoceni->setText(timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"));
-        lblHodnoceni->adjustSize();
-        lblHodnoceni->show();
-        revealSecondNote(task);
-        WriteNoty1->PrintText(m_drill.Reseni().Popis);
-    }
-    cmdZastav->setEnabled(m_drill.canHold());
-    m_companion->verdictShown(task, m_drill.Aktualni() - 1, verdict == Verdict::Right, timeout, recognising(),
-                              m_drill.Reseni().Popis);
+    // Before the buttons go off, so that the focus does not wander to the next one first.
+    if (result.focus == FocusTarget::EndSession)
+        cmdEndSession->setFocus();
+    render();
+    if (result.verdict != Verdict::None)
+        verdictShown(result.verdict, false);
 }
 
-void frmSluchovka::revealSecondNote(const Ukol &task)
+void frmSluchovka::verdictShown(Verdict verdict, bool timeout)
 {
-    if (recognising() || !task.Nota1 || !task.Nota2)
-        return;
-    task.Nota2->setHide(false);
-    task.Nota1->setSilent(true);
-    task.Nota2->setSilent(true);
-    showNotes(static_cast<std::int16_t>(task.Klic), task.Nota1.get(), task.Nota2.get());
+    if (const Ukol *task = m_drill.shownTask())
+        m_companion->verdictShown(*task, m_drill.shownTaskNumber(), verdict == Verdict::Right, timeout,
+                                  recognising(), m_drill.Reseni().Popis);
 }
 
 } // namespace sluchovka

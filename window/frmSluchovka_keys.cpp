@@ -12,27 +12,24 @@ namespace sluchovka {
 void frmSluchovka::KeyUp(const KeyStroke &key)
 {
     const KeyMeaning meaning = keyMeaning(key, keyPlatform, recognising());
-    switch (meaning.kind) {
-    case KeyMeaning::EndSet:
-        if (cmdEndSession->isEnabled())
-            cmdEndSession_Click();
-        return;
-    case KeyMeaning::HoldOrGoOn:
-        if (cmdZastav->isEnabled()) {
-            cmdZastav->setFocus();
-            cmdZastav_Click();
-        }
-        return;
-    case KeyMeaning::Replay:
-        replayTask();
-        return;
-    case KeyMeaning::Answer:
+    if (meaning.kind == KeyMeaning::Answer) {
+        // B and S press the letter and then the flat, each checked at its own moment.
         for (int i = 0; i < meaning.pressCount; ++i)
             selectAnswer(meaning.presses[static_cast<std::size_t>(i)].group,
                          meaning.presses[static_cast<std::size_t>(i)].index);
         return;
-    case KeyMeaning::Nothing:
+    }
+    const KeyAction action = commandAction(meaning.kind, m_drill);
+    if (!action.acts)
         return;
+    if (action.focus == FocusTarget::Hold)
+        cmdZastav->setFocus();
+    switch (meaning.kind) {
+    case KeyMeaning::EndSet: cmdEndSession_Click(); return;
+    case KeyMeaning::HoldOrGoOn: cmdZastav_Click(); return;
+    case KeyMeaning::Replay: replayTask(); return;
+    case KeyMeaning::Answer:
+    case KeyMeaning::Nothing: return;
     }
 }
 
@@ -52,16 +49,11 @@ void frmSluchovka::replayTask()
 {
     if (!m_player.MidiOpened)
         return;
-    // The task on show: the one waiting for its answer, or after its verdict the one before the
-    // slot that comes next, until that one shows.
-    const Drill &d = m_drill;
-    const Ukol *task = d.waitingForAnswer() ? d.currentTask()
-                       : d.canHold() && d.Aktualni() >= 2 ? &d.Ukoly(d.Aktualni() - 1)
-                                                        : nullptr;
+    // The task on show, whether it waits for its answer or has had its verdict.
+    const Ukol *task = m_drill.shownTask();
     if (!task || !task->Nota1 || !task->Nota2)
         return;
-    // Both notes, as the task first sounded them, whatever the verdict has set on them since;
-    // copies, so that what is drawn stays as it is.
+    // Both notes, as the task first sounded them, whatever the verdict shows of them since.
     clsNota first = *task->Nota1;
     clsNota second = *task->Nota2;
     first.setSilent(false);

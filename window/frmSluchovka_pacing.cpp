@@ -25,27 +25,22 @@ void frmSluchovka::tmrTimer_Timer()
         NextTask();
         return;
     }
-    if (tick.clockAdvanced)
-        lblCasCount->setText(clockText(m_drill.Sekundy()));
-    if (tick.bar)
-        picTiming->fill(*tick.bar);
+    render();
     if (tick.timedOut)
-        showVerdict(Verdict::Wrong, true);
+        verdictShown(Verdict::Wrong, true);
 }
 
 void frmSluchovka::cmdZastav_Click()
 {
-    if (!cmdZastav->isEnabled() || !m_drill.canHold())
+    if (!m_drill.canHold())
         return;
     if (!m_drill.held()) {
         m_drill.hold();
-        cmdZastav->setText(QStringLiteral("Pokračovat"));
-    } else {
-        m_drill.goOn();
-        cmdZastav->setEnabled(false);
-        cmdZastav->setText(QStringLiteral("Pozastavit"));
-        NextTask();
+        render();
+        return;
     }
+    m_drill.goOn();
+    NextTask();
 }
 
 // ---- Applying the settings dialogs ------------------------------------------------------------
@@ -55,31 +50,16 @@ void frmSluchovka::cmdZpusob_Click()
     // Sound may be turned on here: its module loads meanwhile, off this thread.
     prepareSoundLayer();
     showModal(Zpusob());
-    applyZpusob();
+    if (Zpusob().result() == QDialog::Accepted)
+        applyZpusob();
 }
 
 void frmSluchovka::applyZpusob()
 {
-    m_method = Zpusob().choice();
-    const MethodChoice &method = m_method;
-    const RangeChoice &allowed = m_range;
-
-    fraNoty->setVisible(!method.recognise);
-    fraPosuvky->setVisible(!method.recognise && !allowed.noAccidentals);
-    lblZadani->setText(QString());
-    lblZadani->setVisible(!method.recognise);
-    fraIntervaly->setVisible(method.recognise);
-    fraVelikost->setVisible(method.recognise && !allowed.namesOnly);
-    if (method.timeLimit) {
-        m_drill.setTimeLimit(method.limitSeconds, picTiming->innerHeight());
-        picTiming->clear();
-        picTiming->setVisible(true);
-    } else {
-        m_drill.setTimeLimit(std::nullopt, picTiming->innerHeight());
-        picTiming->setVisible(false);
-    }
-    m_drill.setPauses(method.pauseAfterRight, method.pauseAfterWrong);
-    if (method.sound) {
+    // Applying clears the time bar and stops an answer time, even for the choice the drill had.
+    m_drill.setMethod(m_drill.method(), picTiming->innerHeight());
+    render();
+    if (m_drill.method().sound) {
         if (soundOutputPresent && soundOutputPresent())
             m_player.MidiOpen();
     } else {
@@ -90,19 +70,13 @@ void frmSluchovka::applyZpusob()
 void frmSluchovka::cmdRozsah_Click()
 {
     showModal(Nastaveni());
-    applyNastaveni();
+    if (Nastaveni().result() == QDialog::Accepted)
+        applyNastaveni();
 }
 
 void frmSluchovka::applyNastaveni()
 {
-    if (Nastaveni().result() != QDialog::Accepted)
-        return;
-    m_range = Nastaveni().choice();
-    const RangeChoice &allowed = m_range;
-    const bool recognise = recognising();
-    fraVelikost->setVisible(recognise && !allowed.namesOnly);
-    fraPosuvky->setVisible(!recognise && !allowed.noAccidentals);
-    showEmptyStaff(allowed.firstClef());
+    render();
 }
 
 // ---- Help and About ---------------------------------------------------------------------------

@@ -1,18 +1,14 @@
 #include "window/setcompanion.h"
 
 #include "drill/answerkey.h"
+#include "drill/screen.h"
 #include "music/notenames.h"
-#include "window/frmSluchovka.h"
 #include "window/frmSouhrn.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QAction>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 
 namespace sluchovka {
@@ -107,30 +103,20 @@ void VerdictAnnouncer::announce(const QString &text)
     QAccessible::updateAccessibility(&alert);
 }
 
-SetCompanion::SetCompanion(frmSluchovka &window) : QObject(&window), m_window(window)
+SetCompanion::SetCompanion(QWidget &window, const CompanionControls &controls)
+    : QObject(&window), m_window(window)
 {
     setObjectName(QStringLiteral("setCompanion"));
-    nameControls();
-    m_announcer = new VerdictAnnouncer(window.centralWidget());
-
-    // The summary, from the menu bar, while a set runs and after it ended. Ctrl+S reaches it from
-    // the keyboard; with Ctrl held the S answers nothing.
-    auto *menu = new QMenu(QStringLiteral("Sada"), window.menuBar());
-    menu->setObjectName(QStringLiteral("mnuSada"));
-    QAction *summary = menu->addAction(QStringLiteral("Souhrn sady"));
-    summary->setObjectName(QStringLiteral("mnuSouhrn"));
-    summary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    window.menuBar()->insertMenu(window.menuBar()->actions().value(0), menu);
-    connect(summary, &QAction::triggered, this, &SetCompanion::showSummary);
+    nameControls(controls);
+    m_announcer = new VerdictAnnouncer(&controls.announcerParent);
 }
 
-void SetCompanion::nameControls()
+void SetCompanion::nameControls(const CompanionControls &controls)
 {
     for (AnswerGroup group : kAnswerGroups) {
-        for (int i = 0; i < groupSize(group); ++i) {
-            auto *button = m_window.findChild<QPushButton *>(answerButtonName(group, i));
-            if (!button)
-                continue;
+        const auto &buttons = controls.answerButtons[groupIndex(group)];
+        for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+            QPushButton *button = buttons[static_cast<std::size_t>(i)];
             QString name;
             switch (group) {
             case AnswerGroup::Interval: name = intervalWord(i); break;
@@ -147,29 +133,23 @@ void SetCompanion::nameControls()
     }
     // The numbers are labelled by their captions.
     struct Captioned {
-        const char *caption;
-        const char *value;
+        QLabel *caption;
+        QLabel &value;
         const char *description;
     };
-    static constexpr std::array<Captioned, 4> captioned{{
-        {"Label2", "lblRightCount", "Počet správných odpovědí v sadě"},
-        {"Label3", "lblCasCount", "Celkový uplynulý čas sady v minutách a sekundách"},
-        {"Label4", "lblFalseCount", "Počet chybných odpovědí v sadě"},
-        {nullptr, "lblCisUkolu", "Číslo příkladu v sadě"},
+    const std::array<Captioned, 4> captioned{{
+        {&controls.Label2, controls.lblRightCount, "Počet správných odpovědí v sadě"},
+        {&controls.Label3, controls.lblCasCount, "Celkový uplynulý čas sady v minutách a sekundách"},
+        {&controls.Label4, controls.lblFalseCount, "Počet chybných odpovědí v sadě"},
+        {nullptr, controls.lblCisUkolu, "Číslo příkladu v sadě"},
     }};
     for (const Captioned &c : captioned) {
-        auto *value = m_window.findChild<QLabel *>(QLatin1String(c.value));
-        if (!value)
-            continue;
-        value->setAccessibleDescription(QString::fromUtf8(c.description));
+        c.value.setAccessibleDescription(QString::fromUtf8(c.description));
         if (c.caption)
-            if (auto *caption = m_window.findChild<QLabel *>(QLatin1String(c.caption)))
-                caption->setBuddy(value);
+            c.caption->setBuddy(&c.value);
     }
-    if (auto *prompt = m_window.findChild<QLabel *>(QStringLiteral("lblZadani")))
-        prompt->setAccessibleDescription(QStringLiteral("Interval, který máte vytvořit"));
-    if (auto *verdict = m_window.findChild<QLabel *>(QStringLiteral("lblHodnoceni")))
-        verdict->setAccessibleDescription(QStringLiteral("Hodnocení odpovědi"));
+    controls.lblZadani.setAccessibleDescription(QStringLiteral("Interval, který máte vytvořit"));
+    controls.lblHodnoceni.setAccessibleDescription(QStringLiteral("Hodnocení odpovědi"));
 }
 
 void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,

@@ -4,25 +4,37 @@
 #include "drill/setsummary.h"
 
 #include <QObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <QPointer>
 
+#include <array>
 #include <vector>
 
 namespace sluchovka {
 
-class frmSluchovka;
 class frmSouhrn;
 class VerdictAnnouncer;
+
+// The main window's controls the companion names for a screen reader, handed over as they are.
+struct CompanionControls {
+    const std::array<std::vector<QPushButton *>, 4> &answerButtons; // optInterval .. optPosuvka
+    QLabel &Label2, &lblRightCount;
+    QLabel &Label3, &lblCasCount;
+    QLabel &Label4, &lblFalseCount;
+    QLabel &lblCisUkolu, &lblZadani, &lblHodnoceni;
+    QWidget &announcerParent; // where the spoken verdict's status line goes
+};
 
 // What the main window offers beyond what it draws: the Czech names a screen reader reads for
 // its controls, answer buttons whose accessible action answers as a click does, the verdict
 // spoken once as it is shown, and the summary of the set so far, kept until the next Start and
-// never beyond the program's end.
+// never beyond the program's end. The summary opens from the window's menu (showSummary).
 class SetCompanion : public QObject {
     Q_OBJECT
 public:
-    explicit SetCompanion(frmSluchovka &window);
+    SetCompanion(QWidget &window, const CompanionControls &controls);
 
     // Start: the summary begins afresh.
     void setStarted() { m_record.clear(); }
@@ -35,8 +47,8 @@ public:
     frmSouhrn *summaryWindow() const;
 
 private:
-    void nameControls();
-    frmSluchovka &m_window;
+    void nameControls(const CompanionControls &controls);
+    QWidget &m_window;
     std::vector<TaskRecord> m_record;
     VerdictAnnouncer *m_announcer = nullptr;
     QPointer<frmSouhrn> m_summary;
