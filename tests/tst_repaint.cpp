@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
@@ -102,6 +103,8 @@ private slots:
     void keptPicturesLookLikeQtsButton();
     void keptPicturesLookLikeQtsFrame_data();
     void keptPicturesLookLikeQtsFrame();
+    void keptPicturesLookLikeQtsLabel_data();
+    void keptPicturesLookLikeQtsLabel();
     void onlyButtonsWhoseLookChangesRepaint_data();
     void onlyButtonsWhoseLookChangesRepaint();
 };
@@ -187,6 +190,52 @@ void TestRepaint::keptPicturesLookLikeQtsFrame()
         }
         const QString difference = differenceOf(keptHost.grab().toImage(), plainHost.grab().toImage());
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+void TestRepaint::keptPicturesLookLikeQtsLabel_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QStringList>("texts");    // at each step
+    QTest::addColumn<QStringList>("prepared"); // drawn ahead at each step
+    QTest::newRow("counter, numbers drawn ahead") << 32 << true << QStringList{"0", "1", "2", "2", "10"}
+                                                  << QStringList{"1", "2", "3", "7", "11"};
+    QTest::newRow("task number, one drawn ahead and never shown") << 11 << false << QStringList{"1", "2", "100"}
+                                                                  << QStringList{"2", "9", "101"};
+}
+
+void TestRepaint::keptPicturesLookLikeQtsLabel()
+{
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, prepared);
+    QWidget plainHost, keptHost;
+    QLabel plain(&plainHost);
+    CachedLabel kept(&keptHost);
+    for (QWidget *host : {&plainHost, &keptHost}) {
+        host->setAutoFillBackground(true);
+        host->resize(120, 60);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+    }
+    for (int step = 0; step < texts.size(); ++step) {
+        for (QLabel *label : {&plain, static_cast<QLabel *>(&kept)}) {
+            QFont font = label->font();
+            font.setPixelSize(pixels);
+            font.setBold(bold);
+            label->setFont(font);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, step % 2 ? QColor(0, 0, 192) : QColor(255, 0, 0));
+            label->setPalette(pal);
+            label->setAlignment(step % 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            label->setGeometry(5, 5, 100, 47);
+            label->setText(texts[step]);
+        }
+        const QString difference = differenceOf(keptHost.grab().toImage(), plainHost.grab().toImage());
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(difference)));
+        kept.prepare(prepared[step]);
     }
 }
 

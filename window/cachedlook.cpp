@@ -1,6 +1,7 @@
 #include "window/cachedlook.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
@@ -57,26 +58,76 @@ WidgetLook lookOf(const QStyleOptionGroupBox &option, const QWidget &widget)
     return look;
 }
 
+WidgetLook lookOf(const QLabel &label, const QString &text)
+{
+    QStyleOption option;
+    option.initFrom(&label);
+    WidgetLook look = commonLook(option, label);
+    look.rect = label.contentsRect();
+    look.text = text;
+    look.textAlignment = static_cast<int>(label.alignment());
+    return look;
+}
+
+void drawLabelText(QPainter &painter, const QLabel &label, const QString &text)
+{
+    // As QLabel draws a plain text of one line, without a frame.
+    QStyleOption option;
+    option.initFrom(&label);
+    const int margin = label.margin();
+    const QRect inside = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+    const int align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    const int direction = label.layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight
+                                                                      : Qt::TextForceRightToLeft;
+    label.style()->drawItemText(&painter, inside, align | direction, option.palette, label.isEnabled(), text,
+                                label.foregroundRole());
+}
+
+void LookCache::complete(const QWidget &widget, WidgetLook &look, qreal ratio, bool opaque)
+{
+    look.ratio = ratio;
+    look.size = widget.size();
+    if (opaque) {
+        const QWidget *window = widget.window();
+        look.background = window->palette().color(window->backgroundRole());
+    }
+}
+
+const QPixmap *LookCache::find(const WidgetLook &look) const
+{
+    for (std::size_t i = 0; i < m_used; ++i)
+        if (m_entries[i].look == look)
+            return &m_entries[i].picture;
+    return nullptr;
+}
+
+void LookCache::prepare(const QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
+                        bool opaque)
+{
+    complete(widget, look, widget.devicePixelRatioF(), opaque);
+    if (!find(look))
+        make(widget, std::move(look), draw, opaque);
+}
+
 void LookCache::paint(QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
                       bool opaque)
 {
     QPainter painter(&widget);
     const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    look.ratio = (target ? target : painter.device())->devicePixelRatioF();
-    look.size = widget.size();
-    if (opaque) {
-        const QWidget *window = widget.window();
-        look.background = window->palette().color(window->backgroundRole());
-        // The picture replaces what is there: a copy, not a blend.
+    complete(widget, look, (target ? target : painter.device())->devicePixelRatioF(), opaque);
+    // An opaque picture replaces what is there: a copy, not a blend.
+    if (opaque)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (const QPixmap *kept = find(look)) {
+        painter.drawPixmap(0, 0, *kept);
+        return;
     }
+    painter.drawPixmap(0, 0, make(widget, std::move(look), draw, opaque));
+}
 
-    for (std::size_t i = 0; i < m_used; ++i)
-        if (m_entries[i].look == look) {
-            painter.drawPixmap(0, 0, m_entries[i].picture);
-            return;
-        }
-
+const QPixmap &LookCache::make(const QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
+                               bool opaque)
+{
     QPixmap picture(QSize(static_cast<int>(std::ceil(look.size.width() * look.ratio)),
                           static_cast<int>(std::ceil(look.size.height() * look.ratio))));
     picture.setDevicePixelRatio(look.ratio);
@@ -91,10 +142,9 @@ void LookCache::paint(QWidget &widget, WidgetLook look, const std::function<void
         p.setLayoutDirection(widget.layoutDirection());
         draw(p);
     }
-    painter.drawPixmap(0, 0, picture);
-
     Entry &slot = m_entries[m_used < m_entries.size() ? m_used++ : m_next++ % m_entries.size()];
     slot = {std::move(look), std::move(picture)};
+    return slot.picture;
 }
 
 } // namespace sluchovka

@@ -14,6 +14,7 @@
 class QPainter;
 class QStyleOptionButton;
 class QStyleOptionGroupBox;
+class QLabel;
 class QWidget;
 
 namespace sluchovka {
@@ -55,6 +56,9 @@ struct WidgetLook {
 
 WidgetLook lookOf(const QStyleOptionButton &option, const QWidget &widget);
 WidgetLook lookOf(const QStyleOptionGroupBox &option, const QWidget &widget);
+// A label showing `text`, a plain line without a frame; drawLabelText draws it as QLabel does.
+WidgetLook lookOf(const QLabel &label, const QString &text);
+void drawLabelText(QPainter &painter, const QLabel &label, const QString &text);
 
 // The pictures of the last few looks a control has had. The answer buttons and their frames go
 // through the same handful of looks (ready, off, marked, marked and off) task after task, and a
@@ -70,8 +74,16 @@ public:
     // the control needs painting (the widget sets Qt::WA_OpaquePaintEvent).
     void paint(QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
                bool opaque = false);
+    // Makes the picture of a look the widget is about to take, at the widget's resolution.
+    void prepare(const QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
+                 bool opaque = false);
 
 private:
+    void complete(const QWidget &widget, WidgetLook &look, qreal ratio, bool opaque);
+    const QPixmap *find(const WidgetLook &look) const;
+    const QPixmap &make(const QWidget &widget, WidgetLook look, const std::function<void(QPainter &)> &draw,
+                        bool opaque);
+
     struct Entry {
         WidgetLook look;
         QPixmap picture;

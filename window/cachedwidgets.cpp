@@ -76,4 +76,31 @@ void CachedFrame::showEvent(QShowEvent *event)
     QGroupBox::showEvent(event);
 }
 
+CachedLabel::CachedLabel(QWidget *parent) : QLabel(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CachedLabel::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    // The pictures cover the whole label, background included, whatever the style's polish sets.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
+}
+
+void CachedLabel::paintEvent(QPaintEvent *)
+{
+    const QString shown = text();
+    m_looks.paint(*this, lookOf(*this, shown), [this, &shown](QPainter &p) { drawLabelText(p, *this, shown); },
+                  true);
+}
+
+void CachedLabel::prepare(const QString &text)
+{
+    m_looks.prepare(*this, lookOf(*this, text), [this, &text](QPainter &p) { drawLabelText(p, *this, text); },
+                    true);
+}
+
 } // namespace sluchovka

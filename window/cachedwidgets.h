@@ -3,6 +3,7 @@
 #include "window/cachedlook.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include <functional>
@@ -49,6 +50,25 @@ protected:
 private:
     LookCache m_looks;
     std::function<void()> m_beforeFirstShow;
+};
+
+// A label of one plain line drawn from the pictures of its recent texts, over the window's
+// background: the counters and the task's number. Their next number is new at every verdict, and
+// laying it out at the verdict costs more than all the rest the counter paints; prepare() draws it
+// ahead, while the student listens.
+class CachedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit CachedLabel(QWidget *parent);
+
+    void prepare(const QString &text);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    LookCache m_looks;
 };
 
 } // namespace sluchovka

@@ -58,10 +58,11 @@ QLabel *makeBox(QWidget *parent, const char *name, const QRect &place)
     return box;
 }
 
-QLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, const QFont &font,
-                        const QColor &color, const QString &text)
+CachedLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, const QFont &font,
+                             const QColor &color, const QString &text)
 {
-    auto *label = named(new QLabel(text, parent), name);
+    auto *label = named(new CachedLabel(parent), name);
+    label->setText(text);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     QPalette pal = label->palette();
@@ -183,7 +184,10 @@ void frmSluchovka::buildControls()
     picTiming->setGeometry(136, 112, 17, 161);
 
     // Sized once for the widest number, so that a new task changes its text and not its geometry.
-    lblCisUkolu = makeLabel(central, "lblCisUkolu", QStringLiteral("100"), 164, 96);
+    lblCisUkolu = named(new CachedLabel(central), "lblCisUkolu");
+    lblCisUkolu->setText(QStringLiteral("100"));
+    lblCisUkolu->move(164, 96);
+    lblCisUkolu->adjustSize();
     lblCisUkolu->setText(QStringLiteral("0"));
 
     WriteNoty1 = named(new WriteNoty(central), "WriteNoty1");

@@ -24,6 +24,7 @@ class QPushButton;
 
 namespace sluchovka {
 
+class CachedLabel;
 class SetCompanion;
 class TimeBar;
 class WriteNoty;
@@ -146,14 +147,17 @@ private:
     bool m_rendered = false;
 
     // Controls, by their design names.
-    QLabel *Label2 = nullptr, *lblRight = nullptr, *lblRightCount = nullptr;
-    QLabel *Label3 = nullptr, *lblCas = nullptr, *lblCasCount = nullptr;
-    QLabel *Label4 = nullptr, *lblFalse = nullptr, *lblFalseCount = nullptr;
+    QLabel *Label2 = nullptr, *lblRight = nullptr;
+    CachedLabel *lblRightCount = nullptr;
+    QLabel *Label3 = nullptr, *lblCas = nullptr;
+    CachedLabel *lblCasCount = nullptr;
+    QLabel *Label4 = nullptr, *lblFalse = nullptr;
+    CachedLabel *lblFalseCount = nullptr;
     QFrame *Line1 = nullptr;
     QPushButton *cmdZpusob = nullptr, *cmdRozsah = nullptr, *cmdStart = nullptr;
     QPushButton *cmdZastav = nullptr, *cmdEndSession = nullptr;
     TimeBar *picTiming = nullptr;
-    QLabel *lblCisUkolu = nullptr;
+    CachedLabel *lblCisUkolu = nullptr;
     WriteNoty *WriteNoty1 = nullptr;
     QLabel *lblHodnoceni = nullptr, *lblZadani = nullptr, *lblSipka = nullptr;
     QGroupBox *fraIntervaly = nullptr, *fraVelikost = nullptr, *fraNoty = nullptr,

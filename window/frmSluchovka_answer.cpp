@@ -2,6 +2,7 @@
 // model says is on screen.
 #include "window/frmSluchovka.h"
 #include "window/marks.h"
+#include "window/cachedwidgets.h"
 
 #include "staff/WriteNoty.h"
 #include "window/setcompanion.h"
@@ -31,8 +32,14 @@ void frmSluchovka::ShowTask()
     // The verdict prints the interval's name; laid out while the student listens, the verdict's
     // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
     // still precede.
-    QTimer::singleShot(kPrepareVerdictText, WriteNoty1,
-                       [view = WriteNoty1, text = m_drill.Reseni().Popis] { view->prepareText(text); });
+    // So are the counters' next numbers and the next task's.
+    QTimer::singleShot(kPrepareVerdictText, WriteNoty1, [this, text = m_drill.Reseni().Popis] {
+        WriteNoty1->prepareText(text);
+        const DrillScreen &s = m_shown;
+        lblRightCount->prepare(QString::number(s.rightCount + 1));
+        lblFalseCount->prepare(QString::number(s.wrongCount + 1));
+        lblCisUkolu->prepare(QString::number(s.taskNumber + 1));
+    });
 }
 
 // ---- Rendering --------------------------------------------------------------------------------
