@@ -39,10 +39,7 @@ void Drill::setMethod(const MethodChoice &method, int barHeight)
 void Drill::setRange(const RangeChoice &range)
 {
     m_range = range;
-    const StaffShown kept = m_staff;
-    m_staff = emptyStaff(kept.drawing + 1, range.firstClef());
-    m_staff.highlighted = kept.highlighted;
-    m_staff.printed = kept.printed;
+    drawEmptyStaff();
 }
 
 std::optional<int> Drill::timeLimit() const

@@ -120,6 +120,23 @@ void TestDrill::startPreparesAFreshSet()
     QVERIFY(d.Ukoly().full()); // kept for the carry-over
     d.forgetSet();
     QVERIFY(d.Ukoly().empty());
+
+    // A new set starts its counters afresh.
+    d.start(random);
+    d.prepareTask(1, task(Opakovat));
+    d.nextTask(random);
+    d.showTask();
+    d.press(AnswerGroup::Interval, 2);
+    d.press(AnswerGroup::Quality, 3);
+    d.nextTask(random);
+    d.showTask();
+    d.press(AnswerGroup::Interval, 0);
+    QCOMPARE(d.rightCount() + d.wrongCount(), 2);
+    d.endSet();
+    d.start(random);
+    QCOMPARE(d.rightCount(), 0);
+    QCOMPARE(d.wrongCount(), 0);
+    QCOMPARE(d.screen().rightCount + d.screen().wrongCount, 0);
 }
 
 void TestDrill::nextTaskGeneratesOnlyFreeSlotsAndEndsAfterTheLast()
@@ -389,6 +406,13 @@ void TestDrill::holdStopsTheTicksUntilGoingOn()
     QVERIFY(!r.drill.canHold());
     r.drill.endSet();
     QVERIFY(!r.drill.held());
+
+    // A set ended while held starts the next one not held.
+    Running held;
+    held.drill.press(AnswerGroup::Interval, 0);
+    held.drill.hold();
+    held.drill.endSet();
+    QVERIFY(!held.drill.held() && !held.drill.screen().held);
 }
 
 void TestDrill::timeLimitFillsTheBarAndTimesOut_data()
@@ -577,8 +601,10 @@ void TestDrill::endOfASetLeavesTheResults()
     QVERIFY(!r.drill.shownTask());
     for (AnswerGroup g : {AnswerGroup::Letter, AnswerGroup::Accidental})
         QCOMPARE(s.groups[groupIndex(g)], AnswerGroupShown{});
+    const int drawn = s.staff.drawing;
     r.drill.showIdle();
     s = r.drill.screen();
+    QCOMPARE(s.staff.drawing, drawn + 1); // drawn anew, which also stops a note still to sound
     QCOMPARE(s.staff.clef, 2); // the first ticked clef, without notes
     QVERIFY(s.staff.first.Hide() && s.staff.second.Hide() && s.staff.first.Silent() && s.staff.second.Silent());
     QCOMPARE(s.staff.printed, QString());
@@ -696,6 +722,24 @@ void TestDrill::confirmedSettings()
     QCOMPARE(d.KrokCasu(), 157 / 7 + 1);
     QVERIFY(!d.recognising());
     QVERIFY(d.screen().timeBarShown);
+
+    // Applied again within a set, the method stops the answer time and clears the bar.
+    Running r(method(false, 3));
+    r.drill.tick();
+    QCOMPARE(r.drill.ZbyvaCasu(), 2);
+    QVERIFY(r.drill.screen().barFilledFrom);
+    r.drill.setMethod(r.drill.method(), 157);
+    QCOMPARE(r.drill.ZbyvaCasu(), -1);
+    QCOMPARE(r.drill.screen().barFilledFrom, std::nullopt);
+    QCOMPARE(r.drill.screen().prompt, PromptShown{});
+
+    // A slot that poses no task shows nothing: no task is on show to replay.
+    r.drill.press(AnswerGroup::Letter, 0);
+    r.drill.prepareTask(2, Ukol{0, nullptr, nullptr, Opakovat});
+    QCOMPARE(r.drill.nextTask(r.random), NextStep::ShowTask);
+    QVERIFY(!r.drill.showTask());
+    QVERIFY(!r.drill.shownTask());
+    QVERIFY(!commandAction(KeyMeaning::Replay, r.drill).acts);
 }
 
 QTEST_GUILESS_MAIN(TestDrill)
