@@ -63,7 +63,7 @@ DrillScreen Drill::screen() const
     DrillScreen s;
     s.rightCount = m_right;
     s.wrongCount = m_wrong;
-    s.clock = clockText(m_sekundy);
+    s.clock = m_sekundy;
     s.taskNumber = m_taskNumber;
     s.verdict = m_verdictText;
     for (AnswerGroup g : kAnswerGroups)

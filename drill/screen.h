@@ -58,7 +58,7 @@ struct PromptShown {
 struct DrillScreen {
     int rightCount = 0;       // lblRightCount
     int wrongCount = 0;       // lblFalseCount
-    QString clock;            // lblCasCount
+    std::int32_t clock = 0;   // lblCasCount, in seconds (clockText() writes them)
     int taskNumber = 0;       // lblCisUkolu: the last task shown, kept after its set
     QString verdict;          // lblHodnoceni after a wrong verdict; empty: the label is hidden
     // Which frames are shown: fraIntervaly, fraVelikost, fraNoty, fraPosuvky.

@@ -370,7 +370,7 @@ void TestDrill::pauses()
     Running r(m);
     QVERIFY(r.drill.tick().clockAdvanced); // a waiting task's tick counts on the clock
     QCOMPARE(r.drill.Sekundy(), 1);
-    QCOMPARE(r.drill.screen().clock, QStringLiteral("00:01"));
+    QCOMPARE(r.drill.screen().clock, 1);
     r.drill.press(AnswerGroup::Interval, right ? 2 : 0);
     if (right)
         r.drill.press(AnswerGroup::Quality, 3);
@@ -613,7 +613,7 @@ void TestDrill::endOfASetLeavesTheResults()
     QCOMPARE(s.barFilledFrom, std::nullopt);
     // The results stay until the next Start.
     QCOMPARE(s.wrongCount, 1);
-    QCOMPARE(s.clock, QStringLiteral("00:02"));
+    QCOMPARE(s.clock, 2);
     QCOMPARE(s.taskNumber, 1);
 
     range.keys.fill(false);

@@ -193,7 +193,11 @@ void frmSluchovka::buildControls()
     WriteNoty1 = named(new WriteNoty(central), "WriteNoty1");
     WriteNoty1->setGeometry(164, 112, 233, 161);
 
-    lblHodnoceni = makeLabel(central, "lblHodnoceni", QStringLiteral("#"), 200, 88);
+    // Drawn from kept pictures of its two texts, like the counters.
+    lblHodnoceni = named(new CachedLabel(central), "lblHodnoceni");
+    lblHodnoceni->setText(QStringLiteral("#"));
+    lblHodnoceni->move(200, 88);
+    lblHodnoceni->adjustSize();
     lblHodnoceni->setFont(uiFont(16, true));
     {
         QPalette pal = lblHodnoceni->palette();

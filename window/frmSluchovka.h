@@ -159,7 +159,8 @@ private:
     TimeBar *picTiming = nullptr;
     CachedLabel *lblCisUkolu = nullptr;
     WriteNoty *WriteNoty1 = nullptr;
-    QLabel *lblHodnoceni = nullptr, *lblZadani = nullptr, *lblSipka = nullptr;
+    CachedLabel *lblHodnoceni = nullptr;
+    QLabel *lblZadani = nullptr, *lblSipka = nullptr;
     QGroupBox *fraIntervaly = nullptr, *fraVelikost = nullptr, *fraNoty = nullptr,
               *fraPosuvky = nullptr;
     std::array<std::vector<QPushButton *>, 4> m_buttons; // optInterval, optVelikost, optTon, optPosuvka

@@ -2,9 +2,10 @@
 // model says is on screen.
 #include "window/frmSluchovka.h"
 #include "window/marks.h"
-#include "window/cachedwidgets.h"
 
+#include "drill/answerkey.h"
 #include "staff/WriteNoty.h"
+#include "window/cachedwidgets.h"
 #include "window/setcompanion.h"
 #include "window/timebar.h"
 
@@ -46,7 +47,7 @@ void frmSluchovka::ShowTask()
 
 void frmSluchovka::render()
 {
-    const DrillScreen s = m_drill.screen();
+    DrillScreen s = m_drill.screen();
     const DrillScreen &was = m_shown;
     const bool all = !m_rendered;
 
@@ -55,7 +56,7 @@ void frmSluchovka::render()
     if (all || s.wrongCount != was.wrongCount)
         lblFalseCount->setText(QString::number(s.wrongCount));
     if (all || s.clock != was.clock)
-        lblCasCount->setText(s.clock);
+        lblCasCount->setText(clockText(s.clock));
     if (all || s.taskNumber != was.taskNumber)
         lblCisUkolu->setText(QString::number(s.taskNumber));
 
@@ -111,7 +112,7 @@ void frmSluchovka::render()
     }
     renderStaff(s.staff, all);
 
-    m_shown = s;
+    m_shown = std::move(s);
     m_rendered = true;
 }
 
