@@ -21,10 +21,10 @@ run_packages=(
 # The tests' small soundfont and their private sound server, Qt's private headers (the
 # accessibility test turns Qt's accessibility on as a screen reader would), the benchmark library,
 # the desktop-file, AppStream and package checkers (cpack's Debian generator needs dpkg-shlibdeps
-# and file).
+# and file), and qt6ct, a desktop that forces its own font on the program.
 test_packages=(
   timgm6mb-soundfont pulseaudio qt6-base-private-dev
-  libbenchmark-dev
+  libbenchmark-dev qt6ct
   appstream desktop-file-utils lintian dpkg-dev file
 )
 
