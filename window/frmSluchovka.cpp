@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleHints>
 
 namespace sluchovka {
 
@@ -62,14 +63,11 @@ QLabel *makeBox(QWidget *parent, const char *name, const QRect &place)
 }
 
 QLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, const QFont &font,
-                        const QColor &color, const QString &text)
+                        const QString &text)
 {
     auto *label = named(new QLabel(text, parent), name);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
     label->setGeometry(place.adjusted(1, 1, -1, -1));
     // The number fills the box's inside with the window's colour, which is what shows there
     // anyway: a new number then repaints the label alone, not the box and the window below it.
@@ -110,6 +108,9 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
     setFont(sansFont(11));
     buildControls();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, &frmSluchovka::applyColours);
+#endif
     m_companion = new SetCompanion(*this);
 
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
@@ -146,7 +147,29 @@ bool frmSluchovka::event(QEvent *event)
                 QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
         });
     }
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A desktop that changes its palette or colour scheme while the program runs (a switch to a
+    // dark look) gets the colours read anew.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange)
+        applyColours();
+    return handled;
+}
+
+// The counters and the verdict in the design's colours (dark blue, red) wherever those read on the
+// window's background, and in a lighter shade of them on a dark one.
+void frmSluchovka::applyColours()
+{
+    const QColor window = palette().color(QPalette::Window);
+    const std::pair<QLabel *, QColor> designed[] = {
+        {lblRightCount, QColor(0, 0, 192)}, {lblFalseCount, kRed}, {lblHodnoceni, kRed}};
+    for (const auto &[label, design] : designed) {
+        const QColor shown = readableOn(design, window);
+        if (label->testAttribute(Qt::WA_SetPalette) && label->palette().color(QPalette::WindowText) == shown)
+            continue;
+        QPalette pal;
+        pal.setColor(QPalette::WindowText, shown);
+        label->setPalette(pal);
+    }
 }
 
 void frmSluchovka::buildControls()
@@ -158,17 +181,15 @@ void frmSluchovka::buildControls()
     const QFont counterFont = sansFont(32, true);
     Label2 = makeLabel(central, "Label2", QStringLiteral("Správně:"), 16, 8);
     lblRight = makeBox(central, "lblRight", {16, 24, 105, 49});
-    lblRightCount = makeBoxedNumber(central, "lblRightCount", {16, 24, 105, 49}, counterFont, QColor(0, 0, 192),
-                                    QStringLiteral("0"));
+    lblRightCount = makeBoxedNumber(central, "lblRightCount", {16, 24, 105, 49}, counterFont, QStringLiteral("0"));
     Label3 = makeLabel(central, "Label3", QStringLiteral("Celkový uplynulý čas:"), 200, 8);
     lblCas = makeBox(central, "lblCas", {204, 24, 153, 49});
     // Centred in its box, so that the clock stays readable with three-digit minutes.
-    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, sansFont(37, true),
-                                  palette().color(QPalette::WindowText), QStringLiteral("00:00"));
+    // In the window's text colour, which follows the palette.
+    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, sansFont(37, true), QStringLiteral("00:00"));
     Label4 = makeLabel(central, "Label4", QStringLiteral("Chybně:"), 456, 8);
     lblFalse = makeBox(central, "lblFalse", {448, 24, 97, 49});
-    lblFalseCount = makeBoxedNumber(central, "lblFalseCount", {448, 24, 97, 49}, counterFont, QColor(255, 0, 0),
-                                    QStringLiteral("0"));
+    lblFalseCount = makeBoxedNumber(central, "lblFalseCount", {448, 24, 97, 49}, counterFont, QStringLiteral("0"));
 
     Line1 = named(new QFrame(central), "Line1");
     Line1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -195,11 +216,6 @@ void frmSluchovka::buildControls()
 
     lblHodnoceni = makeLabel(central, "lblHodnoceni", QStringLiteral("#"), 200, 88);
     lblHodnoceni->setFont(sansFont(16, true));
-    {
-        QPalette pal = lblHodnoceni->palette();
-        pal.setColor(QPalette::WindowText, kRed);
-        lblHodnoceni->setPalette(pal);
-    }
     // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
     // a label the first frame does not show.
     lblHodnoceni->hide();
@@ -272,6 +288,7 @@ void frmSluchovka::buildControls()
     for (auto &buttons : m_buttons)
         for (QPushButton *button : buttons)
             ResetButton(button, true);
+    applyColours();
 
     mnuHelp = named(menuBar()->addMenu(QStringLiteral("Nápověda")), "mnuHelp");
     mnuShortKey = named(mnuHelp->addAction(QStringLiteral("Klávesové zkratky")), "mnuShortKey");
@@ -336,7 +353,7 @@ void frmSluchovka::NextTask()
     cmdZastav->setEnabled(false);
     lblHodnoceni->hide();
     WriteNoty1->ClearText();
-    WriteNoty1->setBackColor(palette().color(QPalette::Button));
+    WriteNoty1->setBackColor(QPalette::Button);
     lblCisUkolu->setText(QString::number(m_drill.Aktualni()));
     ShowTask();
 }
@@ -356,7 +373,7 @@ void frmSluchovka::EndSet(bool announce)
     if (announce)
         inform(QStringLiteral("Tato sada příkladů byla ukončena."));
 
-    WriteNoty1->setBackColor(palette().color(QPalette::Button));
+    WriteNoty1->setBackColor(QPalette::Button);
     WriteNoty1->ClearText();
     showEmptyStaff(m_range.firstClef());
 

@@ -117,6 +117,7 @@ protected:
 
 private:
     void buildControls();
+    void applyColours();
     void answerPressed(AnswerGroup group, int index);
     void showVerdict(Verdict verdict, bool timeout);
     void revealSecondNote(const Ukol &task);
