@@ -1,4 +1,6 @@
-// Renders the README's pictures from the real windows: `sluchovka_screenshots <folder>`.
+// Renders the README's pictures from the real windows: `sluchovka_screenshots <folder>`. Under
+// qt6ct's platform theme it renders only the picture of the window in the face qt6ct forces.
+#include "darkpalette.h"
 #include "ui/appsetup.h"
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
@@ -12,8 +14,10 @@
 #include <QDir>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QStyle>
 
 using namespace sluchovka;
+using sluchovka::testing::breezeDarkPalette;
 
 namespace {
 
@@ -43,6 +47,47 @@ int main(int argc, char *argv[])
     sluchovka::setUpApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
+
+    if (QApplication::style()->name() == QLatin1String("qt6ct-style")) {
+        frmSluchovka w;
+        w.setRandomSource(std::make_unique<SeededRandom>(7));
+        w.showModal = [](QDialog &) {};
+        w.cmdStart_Click();
+        setTask(w, 0, 25, 1, 30, 0);
+        w.selectAnswer(AnswerGroup::Quality, 1);
+        w.selectAnswer(AnswerGroup::Interval, 5);
+        save(w, folder, QStringLiteral("desktop-font.png"));
+        return 0;
+    }
+    const QPalette light = QApplication::palette();
+
+    // On KDE's Breeze Dark from the start, answered wrongly, and a set that the desktop switches
+    // to it while a right answer shows.
+    {
+        QApplication::setPalette(breezeDarkPalette());
+        frmSluchovka dark;
+        dark.setRandomSource(std::make_unique<SeededRandom>(7));
+        dark.showModal = [](QDialog &) {};
+        dark.cmdStart_Click();
+        setTask(dark, 0, 25, 1, 30, 0);
+        dark.tmrTimer_Timer();
+        dark.selectAnswer(AnswerGroup::Interval, 4);
+        save(dark, folder, QStringLiteral("main-dark.png"));
+        QApplication::setPalette(light);
+    }
+    {
+        frmSluchovka switched;
+        switched.setRandomSource(std::make_unique<SeededRandom>(7));
+        switched.showModal = [](QDialog &) {};
+        switched.cmdStart_Click();
+        setTask(switched, 0, 25, 1, 30, 0);
+        switched.selectAnswer(AnswerGroup::Quality, 1);
+        switched.selectAnswer(AnswerGroup::Interval, 5);
+        save(switched, folder, QStringLiteral("switch-before.png"));
+        QApplication::setPalette(breezeDarkPalette());
+        save(switched, folder, QStringLiteral("switch-after.png"));
+        QApplication::setPalette(light);
+    }
 
     frmSluchovka w;
     w.setRandomSource(std::make_unique<SeededRandom>(7));

@@ -16,15 +16,15 @@ run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n qt6-wayland
   libfluidsynth-dev libasound2-dev fluid-soundfont-gm
-  fonts-dejavu-core 'fonts-liberation2|fonts-liberation' fonts-noto-core
+  fonts-dejavu-core 'fonts-liberation2|fonts-liberation' lilypond-fonts
 )
 # The tests' small soundfont and their private sound server, Qt's private headers (the
 # accessibility test turns Qt's accessibility on as a screen reader would), the benchmark library,
 # the desktop-file, AppStream and package checkers (cpack's Debian generator needs dpkg-shlibdeps
-# and file).
+# and file), and qt6ct, a desktop that forces its own font on the program.
 test_packages=(
   timgm6mb-soundfont pulseaudio qt6-base-private-dev
-  libbenchmark-dev
+  libbenchmark-dev qt6ct
   appstream desktop-file-utils lintian dpkg-dev file
 )
 

@@ -53,7 +53,6 @@ WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
     }();
     (void)factoryInstalled;
 
-    m_backColor = palette().color(QPalette::Button);
     updateOpaque();
 
     // The interval's name is printed in a bold sans face with Czech letters, as tall as Arial at
@@ -122,14 +121,26 @@ void WriteNoty::tellDescription()
 
 QColor WriteNoty::BackColor() const
 {
-    return m_backColor;
+    return m_backRole ? palette().color(*m_backRole) : m_backColor;
 }
 
 void WriteNoty::setBackColor(const QColor &vNewValue)
 {
-    if (vNewValue == m_backColor)
-        return;
+    const QColor was = BackColor();
+    m_backRole.reset();
     m_backColor = vNewValue;
+    if (vNewValue == was)
+        return;
+    updateOpaque();
+    update();
+}
+
+void WriteNoty::setBackColor(QPalette::ColorRole systemColour)
+{
+    const QColor was = BackColor();
+    m_backRole = systemColour;
+    if (BackColor() == was)
+        return;
     updateOpaque();
     update();
 }
@@ -197,14 +208,16 @@ void WriteNoty::siteStaff()
 // needs painting first.
 void WriteNoty::updateOpaque()
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, m_backColor.alpha() == 255);
+    setAttribute(Qt::WA_OpaquePaintEvent, BackColor().alpha() == 255);
 }
 
 bool WriteNoty::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
     // A style's polish may clear the attribute.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+    // A new palette may bring a translucent button face.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::PaletteChange)
         updateOpaque();
     // A new font measures the printed lines anew.
     if (event->type() == QEvent::FontChange && !m_printed.empty())
@@ -221,23 +234,29 @@ void WriteNoty::resizeEvent(QResizeEvent *event)
 void WriteNoty::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_backColor);
+    const QColor back = BackColor();
+    painter.fillRect(rect(), back);
 
+    // Black on the design's light and yellow backgrounds; white on a dark button face, where black
+    // would hardly show.
+    const QColor ink = inkOn(back);
     // Glyphs are outlines and rules snap to the painter's device, so grabs and renders into images
     // of another pixel ratio are drawn at their own resolution.
     for (const QRectF &line : m_layout.staffLines)
-        paintRule(painter, line);
+        paintRule(painter, line, ink);
     for (const QRectF &line : m_layout.ledgerLines)
-        paintRule(painter, line);
+        paintRule(painter, line, ink);
     for (const PlacedGlyph &glyph : m_layout.glyphs)
-        paintPicture(painter, glyph.picture, glyph.topLeft);
+        paintPicture(painter, glyph.picture, glyph.topLeft, ink);
 
     // The idle staff prints nothing: asking for the ascent would load the bold face of the
     // interval's name for the window's first frame, which shows no name.
     if (m_layout.texts.empty())
         return;
     painter.setFont(font());
-    painter.setPen(palette().color(QPalette::ButtonText));
+    // The button text colour, unless the background is one the palette's text does not read on
+    // (a dark desktop's light text on the yellow of a right answer).
+    painter.setPen(textOn(palette().color(QPalette::ButtonText), back));
     const int ascent = painter.fontMetrics().ascent();
     for (const PlacedText &line : m_layout.texts) {
         // The baseline where drawText() would put it: on the whole pixel of the rounded ascent.

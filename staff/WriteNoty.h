@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -33,8 +34,11 @@ public:
     // tell the student why ("Lituji, příliš vysoký tón."), for the caller to show. Empty when drawn.
     QString ViewNoty(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2);
 
+    // The background: a colour of its own, or a system colour (the palette's button face at the
+    // start), which follows the palette when the desktop changes it.
     QColor BackColor() const;
     void setBackColor(const QColor &vNewValue);
+    void setBackColor(QPalette::ColorRole systemColour);
 
     // Prints a line above the staff, over any printed before; ClearText takes them all away.
     void PrintText(const QString &Text);
@@ -87,7 +91,8 @@ private:
     void updateOpaque();
     void tellDescription();
 
-    QColor m_backColor;
+    QColor m_backColor;                      // when no system colour is set
+    std::optional<QPalette::ColorRole> m_backRole = QPalette::Button;
     QPoint m_origin;
     // The drawing the view shows, kept as values so that a resize lays it out again.
     std::int16_t m_key = -1;

@@ -31,54 +31,53 @@ namespace sluchovka {
 
 namespace {
 
-const QString kFontResource = QStringLiteral(":/staff/NotoMusic-Regular.ttf");
+const QString kFontResource = QStringLiteral(":/staff/emmentaler-20.otf");
 // Outlines are read at this size and scaled from there: a thousand units per em.
 constexpr qreal kFontPixelSize = 1000;
-// The staff's line spacing; the font's glyphs are drawn for its own staff, scaled to this.
+// LilyPond's font is drawn for a staff four spaces to the em, with every glyph's origin on the
+// staff position it stands for: a head's and an accidental's on the note's line or space, a clef's
+// on the line it names.
+constexpr qreal kFontSpace = kFontPixelSize / 4;
+// The staff's line spacing: every glyph is drawn at the font's own size for it, one scale across
+// and down, so each keeps the proportions and the weights the font gives it.
 constexpr qreal kStaffSpace = 10;
-// A glyph wider than its box may be narrowed to this share of its height's scale before it is made
-// smaller: the natural's box was drawn for a slimmer sign than the font's. Narrowing thins the
-// stems, so the sharp, the broadest sign, has a box wide enough to need none: its stems stay as
-// heavy as the flat's.
-constexpr qreal kMostCondensed = 0.7;
-// How far outlines stay inside their allowed area, so that no edge pixel outside it gets a trace of
-// ink from rounding.
-constexpr qreal kInkMargin = 1.0 / 16;
+constexpr qreal kStaffScale = kStaffSpace / kFontSpace;
+// How far outlines stay inside their box, so that no edge pixel outside it gets a trace of ink
+// from rounding.
+constexpr qreal kInkMargin = 1.0 / 32;
+// An accidental's ink ends this far before its head's ink, as LilyPond sets every sign.
+constexpr qreal kAccidentalGap = 0.35 * kStaffSpace;
+// The design puts each accidental's box 14 pixels left of its head's (a natural's first one too).
+constexpr qreal kAccidentalColumn = 14;
 
-enum class Anchor {
-    BoxMiddle,     // the middle of the glyph's outline (a head, the double sharp)
-    Hole,          // the middle of its smallest contour: the inside of a sharp or a natural, a flat's bowl
-    BetweenDots,   // halfway between its two smallest contours, the F clef's dots
-    FontStaffLine, // a line of the font's own five-line staff, counted from the bottom: the clefs
-                   // are drawn for it (the G clef's curl on the second, the C clef's notch on the third)
+enum class Placement {
+    Centred, // in the design's box (the clefs)
+    Left,    // at its left edge, less the margin: a head
+    BeforeHead, // an accidental: its ink ends kAccidentalGap before the ink of a head kAccidentalColumn to its right
 };
 
 struct Glyph {
     StaffPicture picture;
-    char32_t codePoint;
-    QSize box;
-    int anchorRow;
-    Anchor anchor;
-    int fontStaffLine; // for Anchor::FontStaffLine
-    // The ink ends this far right of the box's left edge. An accidental's ink ends a pixel before
-    // its note's ledger lines begin (they reach 0.4 spaces beyond the head), so none touches them.
-    int inkRight;
+    char32_t codePoint; // Unicode's
+    char32_t fontCode;  // LilyPond's, in the font's private use area
+    QSize designBox;    // the design's picture size, which a glyph at its full size may outgrow
+    int designAnchorRow;
+    Placement placement;
 };
-
-constexpr int kAccidentalInkRight = 10;
 
 // The design's boxes and anchor rows; the places of the boxes are the staff view's.
 constexpr std::array<Glyph, 9> kGlyphs{{
-    {StaffPicture::Treble, 0x1D11E, {29, 76}, 48, Anchor::FontStaffLine, 2, 29},
-    {StaffPicture::CClef, 0x1D121, {28, 41}, 20, Anchor::FontStaffLine, 3, 28},
-    {StaffPicture::Bass, 0x1D122, {30, 34}, 9, Anchor::BetweenDots, 0, 30},
-    {StaffPicture::Head, 0x1D15D, {18, 11}, 5, Anchor::BoxMiddle, 0, 18},
-    {StaffPicture::Sharp, 0x266F, {15, 28}, 13, Anchor::Hole, 0, 15},
-    {StaffPicture::DoubleSharp, 0x1D12A, {11, 10}, 4, Anchor::BoxMiddle, 0, kAccidentalInkRight},
-    {StaffPicture::Flat, 0x266D, {10, 24}, 17, Anchor::Hole, 0, kAccidentalInkRight},
-    // Taller than the flat: its stems rise higher above the bowls.
-    {StaffPicture::DoubleFlat, 0x1D12B, {16, 29}, 21, Anchor::Hole, 0, 16},
-    {StaffPicture::Natural, 0x266E, {8, 31}, 16, Anchor::Hole, 0, 8},
+    {StaffPicture::Treble, 0x1D11E, 0xE085, {29, 76}, 48, Placement::Centred},
+    {StaffPicture::CClef, 0x1D121, 0xE07F, {28, 41}, 20, Placement::Centred},
+    {StaffPicture::Bass, 0x1D122, 0xE083, {30, 34}, 9, Placement::Centred},
+    {StaffPicture::Head, 0x1D15D, 0xE0E8, {18, 11}, 5, Placement::Left},
+    {StaffPicture::Sharp, 0x266F, 0xE013, {9, 28}, 13, Placement::BeforeHead},
+    {StaffPicture::DoubleSharp, 0x1D12A, 0xE01C, {11, 10}, 4, Placement::BeforeHead},
+    {StaffPicture::Flat, 0x266D, 0xE021, {10, 24}, 17, Placement::BeforeHead},
+    // Stands where the design's flat next to the head stands; the font's double flat is two of
+    // its flats, so it is as heavy as one.
+    {StaffPicture::DoubleFlat, 0x1D12B, 0xE02A, {10, 24}, 17, Placement::BeforeHead},
+    {StaffPicture::Natural, 0x266E, 0xE01D, {8, 31}, 16, Placement::BeforeHead},
 }};
 
 const Glyph *glyphOf(StaffPicture picture)
@@ -86,18 +85,6 @@ const Glyph *glyphOf(StaffPicture picture)
     const auto it = std::find_if(kGlyphs.begin(), kGlyphs.end(),
                                  [picture](const Glyph &glyph) { return glyph.picture == picture; });
     return it == kGlyphs.end() ? nullptr : &*it;
-}
-
-// The contours of an outline, smallest (by the area of their bounds) first.
-QList<QRectF> contourBounds(const QPainterPath &path)
-{
-    QList<QRectF> bounds;
-    for (const QPolygonF &contour : path.toSubpathPolygons())
-        bounds << contour.boundingRect();
-    std::sort(bounds.begin(), bounds.end(), [](const QRectF &a, const QRectF &b) {
-        return a.width() * a.height() < b.width() * b.height();
-    });
-    return bounds;
 }
 
 QPainterPath glyphPath(const QRawFont &font, char32_t codePoint)
@@ -108,8 +95,15 @@ QPainterPath glyphPath(const QRawFont &font, char32_t codePoint)
     return font.pathForGlyph(indexes.front());
 }
 
-// The outline of every glyph in its box's coordinates, made once from the embedded font at the
-// first paint that needs one.
+// A glyph made ready to paint: its outline in the coordinates of its box, which is the design's
+// box grown wherever the full-size glyph reaches beyond it, and where that box lies against the
+// design's.
+struct Outline {
+    QPainterPath path;
+    QRect box; // against the design box's top left corner
+};
+
+// The outline of every glyph, made once from the embedded font at the first paint that needs one.
 class Outlines {
 public:
     Outlines()
@@ -122,66 +116,42 @@ public:
         if (!font.isValid())
             return;
 
-        // The font's five-line staff: its lines from the bottom up, as the middles of its contours.
-        QList<qreal> lines;
-        for (const QRectF &line : contourBounds(glyphPath(font, 0x1D11A)))
-            lines << line.center().y();
-        std::sort(lines.begin(), lines.end(), std::greater<>());
-        if (lines.size() != 5) {
-            // A font whose staff is drawn otherwise: music fonts make the staff one em high,
-            // standing on the baseline.
-            lines.clear();
-            for (int line = 0; line < 5; ++line)
-                lines << -line * kFontPixelSize / 4;
-        }
-        const qreal fontSpace = (lines.front() - lines.back()) / 4;
-        const qreal staffScale = kStaffSpace / fontSpace;
-
         for (std::size_t i = 0; i < kGlyphs.size(); ++i) {
             const Glyph &glyph = kGlyphs[i];
-            const QPainterPath path = glyphPath(font, glyph.codePoint);
+            const QPainterPath path = glyphPath(font, glyph.fontCode);
             if (path.isEmpty())
                 continue;
             const QRectF bounds = path.boundingRect();
-            const QList<QRectF> contours = contourBounds(path);
-            qreal anchorY = bounds.center().y();
-            switch (glyph.anchor) {
-            case Anchor::BoxMiddle: break;
-            case Anchor::Hole:
-                if (contours.size() >= 2)
-                    anchorY = contours.front().center().y();
+            qreal x = 0; // where the font's origin goes, against the design box's left edge
+            switch (glyph.placement) {
+            case Placement::Centred:
+                x = glyph.designBox.width() / 2.0 - bounds.center().x() * kStaffScale;
                 break;
-            case Anchor::BetweenDots:
-                if (contours.size() >= 3)
-                    anchorY = (contours[0].center().y() + contours[1].center().y()) / 2;
+            case Placement::Left: x = kInkMargin - bounds.left() * kStaffScale; break;
+            case Placement::BeforeHead:
+                x = kAccidentalColumn + kInkMargin - kAccidentalGap - bounds.right() * kStaffScale;
                 break;
-            case Anchor::FontStaffLine: anchorY = lines[glyph.fontStaffLine - 1]; break;
             }
-
-            // As large as the font's own staff would have it, unless the box is smaller: then as
-            // large as the box allows around the anchor.
-            const qreal anchorAt = glyph.anchorRow + 0.5;
-            const qreal widthScale = (glyph.inkRight - 2 * kInkMargin) / bounds.width();
-            const qreal scaleY = std::min({staffScale, widthScale / kMostCondensed,
-                                           (anchorAt - kInkMargin) / (anchorY - bounds.top()),
-                                           (glyph.box.height() - anchorAt - kInkMargin) / (bounds.bottom() - anchorY)});
-            const qreal scaleX = std::min(scaleY, widthScale);
-            QTransform toBox;
-            toBox.translate(glyph.inkRight / 2.0, anchorAt);
-            toBox.scale(scaleX, scaleY);
-            toBox.translate(-bounds.center().x(), -anchorY);
-            m_outlines[i] = toBox.map(path);
+            QTransform toDesign;
+            toDesign.translate(x, glyph.designAnchorRow + 0.5);
+            toDesign.scale(kStaffScale, kStaffScale);
+            const QPainterPath placed = toDesign.map(path);
+            const QRectF ink = placed.boundingRect().adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+            const QRect box = QRect(QPoint(0, 0), glyph.designBox)
+                                  .united(QRect(QPoint(int(std::floor(ink.left())), int(std::floor(ink.top()))),
+                                                QPoint(int(std::ceil(ink.right())) - 1, int(std::ceil(ink.bottom())) - 1)));
+            m_outlines[i] = {placed.translated(-box.topLeft()), box};
         }
     }
 
-    const QPainterPath *of(StaffPicture picture) const
+    const Outline *of(StaffPicture picture) const
     {
         const Glyph *glyph = glyphOf(picture);
         return glyph ? &m_outlines[static_cast<std::size_t>(glyph - kGlyphs.data())] : nullptr;
     }
 
 private:
-    std::array<QPainterPath, kGlyphs.size()> m_outlines;
+    std::array<Outline, kGlyphs.size()> m_outlines;
 };
 
 const Outlines &outlines()
@@ -194,8 +164,15 @@ const Outlines &outlines()
 
 QSize pictureSize(StaffPicture picture)
 {
-    const Glyph *glyph = glyphOf(picture);
-    return glyph ? glyph->box : QSize();
+    const Outline *outline = outlines().of(picture);
+    return outline && !outline->path.isEmpty() ? outline->box.size()
+                                               : glyphOf(picture) ? glyphOf(picture)->designBox : QSize();
+}
+
+QPoint designOffset(StaffPicture picture)
+{
+    const Outline *outline = outlines().of(picture);
+    return outline ? outline->box.topLeft() : QPoint();
 }
 
 char32_t codePoint(StaffPicture picture)
@@ -206,8 +183,8 @@ char32_t codePoint(StaffPicture picture)
 
 QRectF inkBounds(StaffPicture picture)
 {
-    const QPainterPath *outline = outlines().of(picture);
-    return outline ? outline->boundingRect() : QRectF();
+    const Outline *outline = outlines().of(picture);
+    return outline ? outline->path.boundingRect() : QRectF();
 }
 
 void paintRule(QPainter &painter, const QRectF &rule, const QColor &ink)
@@ -231,7 +208,7 @@ void paintRule(QPainter &painter, const QRectF &rule, const QColor &ink)
 int anchorRow(StaffPicture picture)
 {
     const Glyph *glyph = glyphOf(picture);
-    return glyph ? glyph->anchorRow : -1;
+    return glyph ? glyph->designAnchorRow - designOffset(picture).y() : -1;
 }
 
 namespace {
@@ -306,15 +283,15 @@ void paintPicture(QPainter &painter, StaffPicture picture, QPoint topLeft, const
 
 void paintPictureAfresh(QPainter &painter, StaffPicture picture, QPoint topLeft, const QColor &ink)
 {
-    const QPainterPath *outline = outlines().of(picture);
-    if (!outline || outline->isEmpty())
+    const Outline *outline = outlines().of(picture);
+    if (!outline || outline->path.isEmpty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     painter.translate(topLeft);
-    painter.drawPath(*outline);
+    painter.drawPath(outline->path);
     painter.restore();
 }
 

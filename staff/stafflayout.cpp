@@ -33,19 +33,16 @@ constexpr int kLowestStep = 15; // below the top line
 constexpr std::array<int, 2> kHeadX{80, 155};
 constexpr std::array<int, 2> kAccidentalX{66, 141};
 constexpr std::array<int, 2> kNaturalX{141, 127}; // only the second note has naturals
-// The sharp's and the double flat's boxes are wider than the flat's: they grow to the left, so
-// that the sign ends where the slim sharp's box (9 pixels) and the flat's (10) end, next to the head.
-constexpr int kSharpLeft = 9 - 15;
-constexpr int kDoubleFlatLeft = 10 - 16;
-// Tops of the accidentals against the head's top, so that each one's anchor row meets the head's
-// middle row.
+// Tops of the accidentals' design pictures against the head's top, so that each one's anchor row
+// meets the head's middle row; a double flat stands where the design's flat next to the head does.
 constexpr int kHeadMiddle = 5;
 constexpr int kSharpRise = 8;
 constexpr int kDoubleSharpDrop = 1;
 constexpr int kFlatRise = 12;
-constexpr int kDoubleFlatRise = 16;
 constexpr int kNaturalRise = 11;
-constexpr qreal kSignClearance = 1;
+// A ledger line that a sign reaches (or comes this near to, up or down) stops this far short of
+// the sign's ink, as LilyPond shortens it.
+constexpr qreal kLedgerClearance = 0.18 * LineGap;
 
 // A rule of the given thickness centred on the middle of pixel row `row`.
 QRectF rule(qreal left, qreal right, int row, qreal thickness)
@@ -53,14 +50,21 @@ QRectF rule(qreal left, qreal right, int row, qreal thickness)
     return {left, row + 0.5 - thickness / 2, right - left, thickness};
 }
 
+// A glyph whose design picture has its top left corner at `designPlace`: its box, grown where the
+// glyph outgrows the picture, is placed so that its anchor stays where the design has it.
+PlacedGlyph placed(StaffPicture picture, QPoint designPlace, int note)
+{
+    return {picture, designPlace + designOffset(picture), note};
+}
+
 void placeAccidental(StaffLayout &layout, int note, int posuvka, QPoint head)
 {
     const int x = head.x() - kHeadX[static_cast<std::size_t>(note)] + kAccidentalX[static_cast<std::size_t>(note)];
     switch (posuvka) {
-    case 1: layout.glyphs.push_back({StaffPicture::Sharp, {x + kSharpLeft, head.y() - kSharpRise}, note}); break;
-    case 2: layout.glyphs.push_back({StaffPicture::DoubleSharp, {x, head.y() + kDoubleSharpDrop}, note}); break;
-    case -1: layout.glyphs.push_back({StaffPicture::Flat, {x, head.y() - kFlatRise}, note}); break;
-    case -2: layout.glyphs.push_back({StaffPicture::DoubleFlat, {x + kDoubleFlatLeft, head.y() - kDoubleFlatRise}, note}); break;
+    case 1: layout.glyphs.push_back(placed(StaffPicture::Sharp, {x, head.y() - kSharpRise}, note)); break;
+    case 2: layout.glyphs.push_back(placed(StaffPicture::DoubleSharp, {x, head.y() + kDoubleSharpDrop}, note)); break;
+    case -1: layout.glyphs.push_back(placed(StaffPicture::Flat, {x, head.y() - kFlatRise}, note)); break;
+    case -2: layout.glyphs.push_back(placed(StaffPicture::DoubleFlat, {x, head.y() - kFlatRise}, note)); break;
     default: break;
     }
 }
@@ -127,7 +131,7 @@ StaffLayout layoutStaff(const StaffFrame &frame, std::int16_t Key, const clsNota
     const int topLine = topLineHeight(Key);
     if (topLine != 0) {
         const ClefPlace &clef = kClefs[static_cast<std::size_t>(Key)];
-        layout.glyphs.push_back({clef.picture, origin + clef.at, -1});
+        layout.glyphs.push_back(placed(clef.picture, origin + clef.at, -1));
     }
 
     const QRectF headInk = inkBounds(StaffPicture::Head);
@@ -144,12 +148,13 @@ StaffLayout layoutStaff(const StaffFrame &frame, std::int16_t Key, const clsNota
 
         const QPoint head(origin.x() + kHeadX[static_cast<std::size_t>(i)],
                           origin.y() + (topLine - p) * kStep - kHeadMiddle);
-        layout.glyphs.push_back({StaffPicture::Head, head, i});
+        const PlacedGlyph headGlyph = placed(StaffPicture::Head, head, i);
+        layout.glyphs.push_back(headGlyph);
 
         // Ledger lines on every line position between the staff and the note; the refusals above
         // keep this to three.
-        const qreal left = head.x() + headInk.left() - LedgerExtension;
-        const qreal right = head.x() + headInk.right() + LedgerExtension;
+        const qreal left = headGlyph.topLeft.x() + headInk.left() - LedgerExtension;
+        const qreal right = headGlyph.topLeft.x() + headInk.right() + LedgerExtension;
         std::vector<QRectF> ledgers;
         for (int m = 1; m <= (p - topLine) / 2; ++m)
             ledgers.push_back(rule(left, right, origin.y() - LineGap * m, LedgerThickness));
@@ -163,18 +168,18 @@ StaffLayout layoutStaff(const StaffFrame &frame, std::int16_t Key, const clsNota
         if (i == 1 && Nota1 && Nota1->Nazev() == nota->Nazev() && Nota1->Posuvka() != 0 && nota->Posuvka() == 0) {
             const int count = std::min(std::abs(static_cast<int>(Nota1->Posuvka())), static_cast<int>(kNaturalX.size()));
             for (int m = 0; m < count; ++m)
-                layout.glyphs.push_back({StaffPicture::Natural,
-                                         {origin.x() + kNaturalX[static_cast<std::size_t>(m)], head.y() - kNaturalRise}, i});
+                layout.glyphs.push_back(placed(StaffPicture::Natural,
+                                              {origin.x() + kNaturalX[static_cast<std::size_t>(m)], head.y() - kNaturalRise}, i));
         } else {
             placeAccidental(layout, i, nota->Posuvka(), head);
         }
-        // The ledger lines of a note with a sign are cut back to a pixel clear of it, as engravers
-        // shorten them beside an accidental; only the flat's come out shorter, by half a pixel.
+        // A ledger line beside a sign that reaches it is cut back to clear the sign's ink.
         for (std::size_t g = signsFrom; g < layout.glyphs.size(); ++g) {
             const PlacedGlyph &sign = layout.glyphs[g];
-            const qreal clear = sign.topLeft.x() + inkBounds(sign.picture).right() + kSignClearance;
+            const QRectF ink = inkBounds(sign.picture).translated(sign.topLeft);
             for (QRectF &ledger : ledgers)
-                ledger.setLeft(std::max(ledger.left(), clear));
+                if (ink.top() < ledger.bottom() + kLedgerClearance && ink.bottom() > ledger.top() - kLedgerClearance)
+                    ledger.setLeft(std::max(ledger.left(), ink.right() + kLedgerClearance));
         }
         layout.ledgerLines.insert(layout.ledgerLines.end(), ledgers.begin(), ledgers.end());
     }

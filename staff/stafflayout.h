@@ -65,12 +65,14 @@ struct StaffLayout {
 };
 
 // The staff's measures in logical pixels: a space of ten pixels, lines of 0.13 spaces and ledger
-// lines of 0.16 spaces reaching 0.4 spaces beyond the head on each side, as engravers draw them.
+// lines of 0.14 spaces reaching 0.4 spaces beyond the head on each side. A ledger line is a little
+// heavier than a staff line, as engravers draw it, yet rounds to the same whole device pixels at
+// 1, 1.5 and 2 times: the staff's lines are never outweighed by twice.
 namespace staffgeometry {
 inline constexpr int Width = 214;
 inline constexpr int LineGap = 10;
 inline constexpr qreal LineThickness = 0.13 * LineGap;
-inline constexpr qreal LedgerThickness = 0.16 * LineGap;
+inline constexpr qreal LedgerThickness = 0.14 * LineGap;
 inline constexpr qreal LedgerExtension = 0.4 * LineGap;
 inline constexpr int TextTop = 3;      // the printed line's top, where nothing drawn is higher
 inline constexpr int TextClearance = 3; // at least this far above the highest glyph or ledger line

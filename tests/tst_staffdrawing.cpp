@@ -1,6 +1,6 @@
 // How the staff view draws, measured in rendered images: the glyphs' anchors at every drawable
 // height in every clef and at several scales, ledger and staff lines on whole device pixels,
-// accidentals clear of ledger lines and heads, anti-aliased edges, the sharp's stems, and the
+// accidentals clear of ledger lines and heads, anti-aliased edges, the accidentals' weights, and the
 // accidental icons of the answer buttons.
 
 #include "staff/WriteNoty.h"
@@ -175,9 +175,9 @@ bool crispRows(const QImage &image, int top, int rows, int left, int right)
     return true;
 }
 
-// Device rows of a staff line (0.13 spaces) and of a ledger line (0.16 spaces).
+// Device rows of a staff line (0.13 spaces) and of a ledger line (0.14 spaces).
 int lineThickness(qreal ratio) { return std::max(1, qRound(1.3 * ratio)); }
-int ledgerThickness(qreal ratio) { return std::max(1, qRound(1.6 * ratio)); }
+int ledgerThickness(qreal ratio) { return std::max(1, qRound(1.4 * ratio)); }
 
 // Line positions, counted in staff lines from the top line (negative above), that a note on
 // half-space h below the top line needs ledger lines on: every line position beyond the staff up
@@ -229,7 +229,7 @@ private slots:
     void staffLinesOnDeviceRows();
     void glyphsAreAntiAliased_data();
     void glyphsAreAntiAliased();
-    void sharpStemsAsHeavyAsTheFlats();
+    void accidentalsAtLilyPondsWeights();
     void accidentalIcons_data();
     void accidentalIcons();
     void disabledButtonGreysItsIcon();
@@ -242,15 +242,20 @@ void TestStaffDrawing::pictureBoxes_data()
     QTest::addColumn<StaffPicture>("picture");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("anchor");
-    QTest::newRow("treble") << StaffPicture::Treble << QSize(29, 76) << 48;
-    QTest::newRow("cclef") << StaffPicture::CClef << QSize(28, 41) << 20;
-    QTest::newRow("bass") << StaffPicture::Bass << QSize(30, 34) << 9;
-    QTest::newRow("head") << StaffPicture::Head << QSize(18, 11) << 5;
-    QTest::newRow("sharp") << StaffPicture::Sharp << QSize(15, 28) << 13;
-    QTest::newRow("dblsharp") << StaffPicture::DoubleSharp << QSize(11, 10) << 4;
-    QTest::newRow("flat") << StaffPicture::Flat << QSize(10, 24) << 17;
-    QTest::newRow("double flat") << StaffPicture::DoubleFlat << QSize(16, 29) << 21;
-    QTest::newRow("natural") << StaffPicture::Natural << QSize(8, 31) << 16;
+    QTest::addColumn<QPoint>("offset"); // of the box against the design's picture
+    // The design's pictures (treble 29 x 76, row 48; bass 30 x 34, row 9; head 18 x 11, row 5;
+    // sharp 9 x 28, row 13; double sharp 11 x 10, row 4; flat 10 x 24, row 17; natural 8 x 31, row
+    // 16), grown where LilyPond's glyph at its full size reaches beyond them; the double flat stands
+    // in the flat's picture. The anchors stay where the design has them.
+    QTest::newRow("treble") << StaffPicture::Treble << QSize(29, 76) << 48 << QPoint(0, 0);
+    QTest::newRow("cclef") << StaffPicture::CClef << QSize(28, 41) << 20 << QPoint(0, 0);
+    QTest::newRow("bass") << StaffPicture::Bass << QSize(30, 36) << 11 << QPoint(0, -2);
+    QTest::newRow("head") << StaffPicture::Head << QSize(20, 11) << 5 << QPoint(0, 0);
+    QTest::newRow("sharp") << StaffPicture::Sharp << QSize(12, 31) << 15 << QPoint(-1, -2);
+    QTest::newRow("dblsharp") << StaffPicture::DoubleSharp << QSize(12, 11) << 5 << QPoint(-1, -1);
+    QTest::newRow("flat") << StaffPicture::Flat << QSize(11, 27) << 19 << QPoint(0, -2);
+    QTest::newRow("double flat") << StaffPicture::DoubleFlat << QSize(17, 27) << 19 << QPoint(-6, -2);
+    QTest::newRow("natural") << StaffPicture::Natural << QSize(11, 32) << 16 << QPoint(0, 0);
 }
 
 void TestStaffDrawing::pictureBoxes()
@@ -258,8 +263,10 @@ void TestStaffDrawing::pictureBoxes()
     QFETCH(StaffPicture, picture);
     QFETCH(QSize, size);
     QFETCH(int, anchor);
+    QFETCH(QPoint, offset);
     QCOMPARE(pictureSize(picture), size);
     QCOMPARE(anchorRow(picture), anchor);
+    QCOMPARE(designOffset(picture), offset);
 
     // Its ink stays inside the box, at every scale; a glyph has plenty of it.
     for (qreal ratio : {1.0, 1.5, 2.0}) {
@@ -320,8 +327,9 @@ void TestStaffDrawing::notesAtEveryHeight()
                 QVERIFY2(qAbs(headMiddle - middle) <= 0.5,
                          qPrintable(QStringLiteral("%1: head %2 at %3, not %4").arg(where).arg(slot).arg(headMiddle).arg(middle)));
 
-                // The ledger lines, each on its line position, 0.16 spaces thick and crisp where
-                // they pass the head's ink on either side.
+                // The ledger lines, each on its line position, 0.14 spaces thick and crisp where
+                // they pass the head's ink on either side (a sign beside it shortens it to 0.17
+                // spaces left of the head).
                 const QRectF headInk = inkBounds(StaffPicture::Head).translated(head.topLeft);
                 QList<int> expected = ledgerPositions(h);
                 std::sort(expected.begin(), expected.end()); // top down, as the runs are found
@@ -333,7 +341,7 @@ void TestStaffDrawing::notesAtEveryHeight()
                     const auto [start, rows] = runs[i];
                     QVERIFY2(qAbs((start + rows / 2.0) / ratio - lineMiddle) <= 0.5, qPrintable(where));
                     QCOMPARE(rows, ledgerThickness(ratio));
-                    QVERIFY2(crispRows(ledgers, start, rows, int(std::ceil((headInk.left() - 3) * ratio)),
+                    QVERIFY2(crispRows(ledgers, start, rows, int(std::ceil((headInk.left() - 1) * ratio)),
                                        int((headInk.right() + 4) * ratio) - 1), qPrintable(where));
                 }
             }
@@ -499,55 +507,60 @@ void TestStaffDrawing::glyphsAreAntiAliased()
     }
 }
 
-void TestStaffDrawing::sharpStemsAsHeavyAsTheFlats()
+void TestStaffDrawing::accidentalsAtLilyPondsWeights()
 {
-    // The sharp is drawn at its own proportions, not narrowed: its upright strokes carry at least
-    // the ink of the flat's stem, row by row, and the double flat is one glyph.
-    for (qreal ratio : {1.0, 2.0}) {
-        auto stemInk = [ratio](StaffPicture picture, qreal fromTop) {
-            const QSize size = pictureSize(picture);
-            QImage image(size * ratio, QImage::Format_ARGB32);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                paintPicture(painter, picture, QPoint(0, 0));
+    // Drawn at LilyPond's own proportions and weights, measured in staff spaces at 80 pixels to
+    // the space: the sharp 1.1 spaces wide (LilyPond's), and the double flat's two stems as heavy
+    // as the flat's, 0.2 spaces as LilyPond draws both.
+    constexpr qreal ratio = 8; // ten logical pixels to the space
+    auto drawn = [](StaffPicture picture) {
+        QImage image(pictureSize(picture) * ratio, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintPicture(painter, picture, QPoint(0, 0));
+        }
+        return greys(image);
+    };
+    // The strokes, in spaces, crossing the row a quarter of the ink's height down from its top.
+    auto strokes = [&](StaffPicture picture) {
+        const QImage image = drawn(picture);
+        const QRectF ink = inkBounds(picture);
+        const int y = int((ink.top() + ink.height() / 4) * ratio);
+        QList<double> widths;
+        double run = 0;
+        for (int x = 0; x <= image.width(); ++x) {
+            const int d = darkness(image, x, y);
+            if (d >= 128)
+                run += 1;
+            else if (run > 0) {
+                widths << run / (10 * ratio);
+                run = 0;
             }
-            image = greys(image);
-            // The ink of the leftmost stroke on one row, in logical pixels of full ink.
-            const QRectF ink = inkBounds(picture);
-            const int y = int((ink.top() + fromTop * ink.height()) * ratio);
-            double sum = 0;
-            bool inStroke = false;
-            for (int x = 0; x < image.width(); ++x) {
-                const int d = darkness(image, x, y);
-                if (d > 0)
-                    inStroke = true;
-                else if (inStroke)
-                    break;
-                sum += d / 255.0;
-            }
-            return sum / ratio;
-        };
-        // Rows through the stems only: the flat's above its bowl, the sharp's between its bars
-        // and the ends.
-        const double flat = stemInk(StaffPicture::Flat, 0.3);
-        const double sharp = stemInk(StaffPicture::Sharp, 0.1);
-        QVERIFY2(flat > 1.2, qPrintable(QString::number(flat)));
-        QVERIFY2(sharp >= flat, qPrintable(QStringLiteral("%1 against %2").arg(sharp).arg(flat)));
-    }
+        }
+        return widths;
+    };
+    const QList<double> flat = strokes(StaffPicture::Flat), doubleFlat = strokes(StaffPicture::DoubleFlat);
+    QCOMPARE(flat.size(), 1);
+    QCOMPARE(doubleFlat.size(), 2);
+    QVERIFY2(qAbs(flat[0] - 0.2) <= 0.02, qPrintable(QString::number(flat[0])));
+    for (double stem : doubleFlat)
+        QVERIFY2(qAbs(stem - flat[0]) <= 0.1 * flat[0], qPrintable(QStringLiteral("%1 against %2").arg(stem).arg(flat[0])));
+    const QRectF sharp = inkBounds(StaffPicture::Sharp);
+    QVERIFY2(qAbs(sharp.width() / 10 - 1.1) <= 0.02, qPrintable(QString::number(sharp.width() / 10)));
+    QVERIFY2(qAbs(sharp.height() / 10 - 3.0) <= 0.02, qPrintable(QString::number(sharp.height() / 10)));
     QCOMPARE(codePoint(StaffPicture::DoubleFlat), char32_t(0x1D12B));
-    QVERIFY(!inkBounds(StaffPicture::DoubleFlat).isEmpty());
 }
 
 void TestStaffDrawing::accidentalIcons_data()
 {
     QTest::addColumn<int>("posuvka");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("double flat") << -2 << QSize(16, 29);
-    QTest::newRow("flat") << -1 << QSize(10, 24);
-    QTest::newRow("sharp") << 1 << QSize(15, 28);
-    QTest::newRow("double sharp") << 2 << QSize(11, 10);
+    QTest::newRow("double flat") << -2 << QSize(17, 27);
+    QTest::newRow("flat") << -1 << QSize(11, 27);
+    QTest::newRow("sharp") << 1 << QSize(12, 31);
+    QTest::newRow("double sharp") << 2 << QSize(12, 11);
 }
 
 void TestStaffDrawing::accidentalIcons()

@@ -278,39 +278,41 @@ void TestWriteNoty::drawing_data()
     QTest::addColumn<QStringList>("expected");
 
     // In the main window's instance: heads at x 89 and 164, a head's top at 74 + 5 steps below
-    // the top line; flats and double sharps at 75 and 150, sharps and double flats, which are
-    // wider and end where a flat does, at 69 and 144; naturals at 150 (136).
+    // the top line; accidentals in the design's pictures at 75 and 150, naturals at 150 (136),
+    // each box moved by as much as LilyPond's glyph outgrows the picture up or to the left (the
+    // sharp's one pixel left and two up, the double flat's six left: it stands in the flat's
+    // picture).
     QTest::newRow("F sharp then F: one natural") << 0 << "25#" << "32"
-        << QStringList{"Head(0) 89,109", "Head(1) 164,74", "Natural(1) 150,63", "Sharp(0) 69,101", "Treble 14,61"};
+        << QStringList{"Head(0) 89,109", "Head(1) 164,74", "Natural(1) 150,63", "Sharp(0) 74,99", "Treble 14,61"};
     QTest::newRow("F double sharp then F: two naturals") << 0 << "25x" << "32"
-        << QStringList{"DoubleSharp(0) 75,110", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 136,63",
+        << QStringList{"DoubleSharp(0) 74,109", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 136,63",
                        "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("flat cancelled") << 0 << "25b" << "32"
-        << QStringList{"Flat(0) 75,97", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 150,63", "Treble 14,61"};
+        << QStringList{"Flat(0) 75,95", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("double flat cancelled") << 0 << "25bb" << "32"
-        << QStringList{"DoubleFlat(0) 69,93", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 136,63",
+        << QStringList{"DoubleFlat(0) 69,95", "Head(0) 89,109", "Head(1) 164,74", "Natural(1) 136,63",
                        "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("cancelled an octave lower") << 0 << "32#" << "25"
-        << QStringList{"Head(0) 89,74", "Head(1) 164,109", "Natural(1) 150,98", "Sharp(0) 69,66", "Treble 14,61"};
+        << QStringList{"Head(0) 89,74", "Head(1) 164,109", "Natural(1) 150,98", "Sharp(0) 74,64", "Treble 14,61"};
     QTest::newRow("plain then sharp: its own sharp") << 0 << "25" << "32#"
-        << QStringList{"Head(0) 89,109", "Head(1) 164,74", "Sharp(1) 144,66", "Treble 14,61"};
+        << QStringList{"Head(0) 89,109", "Head(1) 164,74", "Sharp(1) 149,64", "Treble 14,61"};
     QTest::newRow("another letter gets no natural") << 0 << "25#" << "33"
-        << QStringList{"Head(0) 89,109", "Head(1) 164,69", "Sharp(0) 69,101", "Treble 14,61"};
+        << QStringList{"Head(0) 89,109", "Head(1) 164,69", "Sharp(0) 74,99", "Treble 14,61"};
     QTest::newRow("hidden first still cancels") << 0 << "h25#" << "32"
         << QStringList{"Head(1) 164,74", "Natural(1) 150,63", "Treble 14,61"};
     QTest::newRow("second hidden") << 0 << "25#" << "h32"
-        << QStringList{"Head(0) 89,109", "Sharp(0) 69,101", "Treble 14,61"};
-    QTest::newRow("both hidden: bass clef only") << 2 << "h" << "h" << QStringList{"Bass 12,80"};
+        << QStringList{"Head(0) 89,109", "Sharp(0) 74,99", "Treble 14,61"};
+    QTest::newRow("both hidden: bass clef only") << 2 << "h" << "h" << QStringList{"Bass 12,78"};
     QTest::newRow("no clef for key 4") << 4 << "h" << "h" << QStringList{};
     QTest::newRow("no clef for key -1") << -1 << "h" << "h" << QStringList{};
     QTest::newRow("alto") << 1 << "26" << "20#"
-        << QStringList{"CClef 11,79", "Head(0) 89,74", "Head(1) 164,104", "Sharp(1) 144,96"};
+        << QStringList{"CClef 11,79", "Head(0) 89,74", "Head(1) 164,104", "Sharp(1) 149,94"};
     QTest::newRow("tenor") << 3 << "24b" << "16x"
-        << QStringList{"CClef 11,69", "DoubleSharp(1) 150,115", "Flat(0) 75,62", "Head(0) 89,74", "Head(1) 164,114"};
+        << QStringList{"CClef 11,69", "DoubleSharp(1) 149,114", "Flat(0) 75,60", "Head(0) 89,74", "Head(1) 164,114"};
     QTest::newRow("flats of both notes") << 0 << "30bb" << "28b"
-        << QStringList{"DoubleFlat(0) 69,68", "Flat(1) 150,82", "Head(0) 89,84", "Head(1) 164,94", "Treble 14,61"};
+        << QStringList{"DoubleFlat(0) 69,70", "Flat(1) 150,80", "Head(0) 89,84", "Head(1) 164,94", "Treble 14,61"};
     QTest::newRow("second double flat") << 2 << "20" << "13bb"
-        << QStringList{"Bass 12,80", "DoubleFlat(1) 144,93", "Head(0) 89,74", "Head(1) 164,109"};
+        << QStringList{"Bass 12,78", "DoubleFlat(1) 144,95", "Head(0) 89,74", "Head(1) 164,109"};
 }
 
 void TestWriteNoty::drawing()
@@ -374,32 +376,41 @@ void TestWriteNoty::ledgerLinesClearTheSigns_data()
     QTest::newRow("double flat") << "17bb" << "h";
     QTest::newRow("natural") << "h18b" << "18";
     QTest::newRow("two naturals") << "h38x" << "38";
+    QTest::newRow("sharp over three lines") << "39#" << "h";
+    QTest::newRow("flat under three lines") << "17b" << "h";
 }
 
 void TestWriteNoty::ledgerLinesClearTheSigns()
 {
-    // A ledger line beside an accidental or natural keeps a pixel clear of its ink, and still
-    // reaches at least 0.35 spaces beyond the head.
+    // Every sign's ink ends 0.35 spaces before its head's, as LilyPond sets them; a ledger line
+    // the sign reaches stops 0.18 spaces short of its ink (LilyPond: 0.14 to 0.18), and one it
+    // does not reach keeps its full 0.4 spaces beyond the head.
     QFETCH(QString, first);
     QFETCH(QString, second);
     const StaffLayout layout = layOut(0, first, second);
     const int note = first.startsWith(QLatin1Char('h')) ? 1 : 0;
     const qreal headLeft = layout.head(note).topLeft.x() + inkBounds(StaffPicture::Head).left();
     QVERIFY(!layout.ledgerLines.empty());
-    qreal signRight = 0;
+    QRectF signs;
     for (const PlacedGlyph &glyph : layout.glyphsOf(note))
-        if (glyph.picture != StaffPicture::Head)
-            signRight = std::max(signRight, glyph.topLeft.x() + inkBounds(glyph.picture).right());
-    QVERIFY(signRight > 0);
+        if (glyph.picture != StaffPicture::Head) {
+            const QRectF ink = inkBounds(glyph.picture).translated(glyph.topLeft);
+            signs = signs.isNull() ? ink : signs.united(ink);
+        }
+    QVERIFY(!signs.isNull());
+    QCOMPARE(headLeft - signs.right(), 3.5);
+    bool shortened = false;
     for (const QRectF &line : layout.ledgerLines) {
-        QVERIFY2(line.left() >= signRight + 1, qPrintable(QStringLiteral("%1 %2").arg(line.left()).arg(signRight)));
-        QVERIFY2(headLeft - line.left() >= 3.5, qPrintable(QString::number(headLeft - line.left())));
+        const bool reached = signs.top() < line.bottom() + 1.8 && signs.bottom() > line.top() - 1.8;
+        shortened = shortened || reached;
+        QCOMPARE(line.left(), reached ? signs.right() + 1.8 : headLeft - 4);
     }
+    QVERIFY(shortened);
 }
 
 void TestWriteNoty::ledgerLines()
 {
-    // On every line position between the staff and the note, 0.16 spaces thick and reaching 0.4
+    // On every line position between the staff and the note, 0.14 spaces thick and reaching 0.4
     // spaces beyond the head's ink on either side.
     QFETCH(int, key);
     QFETCH(int, slot);
@@ -414,7 +425,7 @@ void TestWriteNoty::ledgerLines()
     QVERIFY(ink.width() > 15);
     for (const QRectF &line : layout.ledgerLines) {
         actual << ruleRow(line);
-        QCOMPARE(line.height(), 1.6);
+        QCOMPARE(line.height(), 1.4);
         QCOMPARE(ink.left() - line.left(), 4.0);
         QCOMPARE(line.right() - ink.right(), 4.0);
     }

@@ -138,7 +138,13 @@ const QPixmap &LookCache::make(const QWidget &widget, WidgetLook look, const std
         QPainter p(&picture);
         p.setPen(QPen(widget.palette().brush(widget.foregroundRole()), 1));
         p.setBackground(widget.palette().brush(widget.backgroundRole()));
-        p.setFont(widget.font());
+        // Every property of the widget's face, as on the widget itself: a pixmap's painter would
+        // take what the widget's font leaves unset from the application's font, which a desktop
+        // may change after start (qt6ct, KDE), and draw the caption in a face the style did not
+        // measure it in.
+        QFont face = widget.font();
+        face.setResolveMask(QFont::AllPropertiesResolved);
+        p.setFont(face);
         p.setLayoutDirection(widget.layoutDirection());
         draw(p);
     }

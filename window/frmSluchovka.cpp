@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleHints>
 
 namespace sluchovka {
 
@@ -59,15 +60,12 @@ QLabel *makeBox(QWidget *parent, const char *name, const QRect &place)
 }
 
 CachedLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &place, const QFont &font,
-                             const QColor &color, const QString &text)
+                             const QString &text)
 {
     auto *label = named(new CachedLabel(parent), name);
     label->setText(text);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
     label->setGeometry(place.adjusted(1, 1, -1, -1));
     // The number fills the box's inside with the window's colour, which is what shows there
     // anyway: a new number then repaints the label alone, not the box and the window below it.
@@ -108,6 +106,9 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     setWindowTitle(QStringLiteral("Šprtání hudebních intervalů"));
     setFont(uiFont(11));
     buildControls();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, &frmSluchovka::applyColours);
+#endif
     m_companion = new SetCompanion(
         *this, {m_buttons, *Label2, *lblRightCount, *Label3, *lblCasCount, *Label4, *lblFalseCount,
                 *lblCisUkolu, *lblZadani, *lblHodnoceni, *centralWidget()});
@@ -147,7 +148,29 @@ bool frmSluchovka::event(QEvent *event)
                 QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/sluchovka.png")));
         });
     }
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A desktop that changes its palette or colour scheme while the program runs (a switch to a
+    // dark look) gets the colours read anew.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ThemeChange)
+        applyColours();
+    return handled;
+}
+
+// The counters and the verdict in the design's colours (dark blue, red) wherever those read on the
+// window's background, and in a lighter shade of them on a dark one.
+void frmSluchovka::applyColours()
+{
+    const QColor window = palette().color(QPalette::Window);
+    const std::pair<QLabel *, QColor> designed[] = {
+        {lblRightCount, QColor(0, 0, 192)}, {lblFalseCount, kRed}, {lblHodnoceni, kRed}};
+    for (const auto &[label, design] : designed) {
+        const QColor shown = readableOn(design, window);
+        if (label->testAttribute(Qt::WA_SetPalette) && label->palette().color(QPalette::WindowText) == shown)
+            continue;
+        QPalette pal;
+        pal.setColor(QPalette::WindowText, shown);
+        label->setPalette(pal);
+    }
 }
 
 void frmSluchovka::buildControls()
@@ -159,17 +182,15 @@ void frmSluchovka::buildControls()
     const QFont counterFont = uiFont(32, true);
     Label2 = makeLabel(central, "Label2", QStringLiteral("Správně:"), 16, 8);
     lblRight = makeBox(central, "lblRight", {16, 24, 105, 49});
-    lblRightCount = makeBoxedNumber(central, "lblRightCount", {16, 24, 105, 49}, counterFont, QColor(0, 0, 192),
-                                    QStringLiteral("0"));
+    lblRightCount = makeBoxedNumber(central, "lblRightCount", {16, 24, 105, 49}, counterFont, QStringLiteral("0"));
     Label3 = makeLabel(central, "Label3", QStringLiteral("Celkový uplynulý čas:"), 200, 8);
     lblCas = makeBox(central, "lblCas", {204, 24, 153, 49});
     // Centred in its box, so that the clock stays readable with three-digit minutes.
-    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, uiFont(37, true),
-                                  palette().color(QPalette::WindowText), QStringLiteral("00:00"));
+    // In the window's text colour, which follows the palette.
+    lblCasCount = makeBoxedNumber(central, "lblCasCount", {204, 24, 153, 49}, uiFont(37, true), QStringLiteral("00:00"));
     Label4 = makeLabel(central, "Label4", QStringLiteral("Chybně:"), 456, 8);
     lblFalse = makeBox(central, "lblFalse", {448, 24, 97, 49});
-    lblFalseCount = makeBoxedNumber(central, "lblFalseCount", {448, 24, 97, 49}, counterFont, QColor(255, 0, 0),
-                                    QStringLiteral("0"));
+    lblFalseCount = makeBoxedNumber(central, "lblFalseCount", {448, 24, 97, 49}, counterFont, QStringLiteral("0"));
 
     Line1 = named(new QFrame(central), "Line1");
     Line1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -199,11 +220,6 @@ void frmSluchovka::buildControls()
     lblHodnoceni->move(200, 88);
     lblHodnoceni->adjustSize();
     lblHodnoceni->setFont(uiFont(16, true));
-    {
-        QPalette pal = lblHodnoceni->palette();
-        pal.setColor(QPalette::WindowText, kRed);
-        lblHodnoceni->setPalette(pal);
-    }
     // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
     // a label the first frame does not show.
     // On the window's background, clear of the staff and the task number below and beside it:
@@ -268,6 +284,7 @@ void frmSluchovka::buildControls()
                 button->setIconSize(accidentalIconSize(i - 2));
             }
     });
+    applyColours();
 
     // The summary of the set, while a set runs and after it ended. Ctrl+S reaches it from the
     // keyboard; with Ctrl held the S answers nothing.

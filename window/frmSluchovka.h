@@ -116,6 +116,7 @@ protected:
 
 private:
     void buildControls();
+    void applyColours();
     void answerPressed(AnswerGroup group, int index);
     // The handler of the button's array.
     void clickHandler(AnswerGroup group, int index);

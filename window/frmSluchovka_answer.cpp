@@ -120,8 +120,13 @@ void frmSluchovka::renderStaff(const StaffShown &staff, bool all)
 {
     const StaffShown &was = m_shown.staff;
     // The background before the text, as a right verdict paints them.
-    if (all || staff.highlighted != was.highlighted)
-        WriteNoty1->setBackColor(staff.highlighted ? kYellow : palette().color(QPalette::Button));
+    if (all || staff.highlighted != was.highlighted) {
+        // The button face is the system's, followed when the desktop changes its palette.
+        if (staff.highlighted)
+            WriteNoty1->setBackColor(kYellow);
+        else
+            WriteNoty1->setBackColor(QPalette::Button);
+    }
     if (all || staff.printed != was.printed) {
         WriteNoty1->ClearText();
         if (!staff.printed.isEmpty())
