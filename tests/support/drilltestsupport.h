@@ -78,7 +78,8 @@ private:
     MessageHandler m_previous;
 };
 
-// A main window with a seeded random source, whose dialogs are "shown" by confirming them at once.
+// A main window with a seeded random source and no sound output, whose dialogs, opened by their
+// buttons, close at once unconfirmed; a test confirms a dialog itself (chooseMode, setRestriction).
 inline std::unique_ptr<frmSluchovka> makeWindow(std::uint64_t seed = 1)
 {
     auto w = std::make_unique<frmSluchovka>();
