@@ -53,7 +53,8 @@ struct Tick {
 enum class NextStep { EndSet, ShowTask, Nothing };
 
 // The drill's state and rules, without a widget: the task set and its lifecycle, judging the
-// presses, the clock, the time limit and the pacing. The names of the state are the design's.
+// presses, the clock, the time limit and the pacing, the settings it runs with and what the window
+// shows of it (screen()). The names of the state are the design's.
 //
 // Prodleva is the pacing state: -1 a task waits for its answer (also after a set ended), -2 held
 // by the student, n > 0 the pause after a verdict still to count down, 0 the next task is due.
@@ -62,7 +63,8 @@ public:
     // The state, by its design names; it changes only through the actions below.
     const TaskSet &Ukoly() const { return m_ukoly; }
     const Ukol &Ukoly(int n) const { return m_ukoly(n); }
-    int Aktualni() const { return m_aktualni; } // the slot on show, 1..kSetSize; 0 between sets
+    // The slot on show, 1..kSetSize, and from its verdict on the slot to come; 0 between sets.
+    int Aktualni() const { return m_aktualni; }
     const ReseniUkolu &Reseni() const { return m_reseni; }
     int Sekundy() const { return m_sekundy; }
     int Prodleva() const { return m_prodleva; }
