@@ -26,6 +26,8 @@ class TestAnswerKey : public QObject {
 private slots:
     void examples_data();
     void examples();
+    void constructPrompt_data();
+    void constructPrompt();
     void stripAmpersand_data();
     void stripAmpersand();
     void clock_data();
@@ -93,6 +95,43 @@ void TestAnswerKey::examples()
     QCOMPARE(key.Velikost, velikost);
     QCOMPARE(fullIntervalName(qualityName(key.Velikost), intervalName(key.Interval)), full);
     QCOMPARE(abbreviatedIntervalLabel(qualityName(key.Velikost), key.Interval), abbreviated);
+}
+
+void TestAnswerKey::constructPrompt_data()
+{
+    QTest::addColumn<int>("nazev1");
+    QTest::addColumn<int>("oktava1");
+    QTest::addColumn<int>("nazev2");
+    QTest::addColumn<int>("oktava2");
+    QTest::addColumn<bool>("abbreviated");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("arrow");
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("up, words") << 1 << 1 << 3 << 1 << false << "velká tercie stoupající" << "" << false;
+    QTest::newRow("down, words") << 3 << 1 << 1 << 1 << false << "velká tercie klesající" << "" << true;
+    QTest::newRow("prima, words") << 1 << 1 << 1 << 1 << false << "čistá prima" << "" << false;
+    QTest::newRow("up, abbreviated") << 1 << 1 << 3 << 1 << true << "v.3" << "\u21E7" << false;
+    QTest::newRow("down, abbreviated") << 3 << 1 << 1 << 1 << true << "v.3" << "\u21E9" << true;
+    QTest::newRow("prima, abbreviated") << 1 << 1 << 1 << 1 << true << "č.1" << "" << false;
+    QTest::newRow("decima down, abbreviated") << 3 << 1 << 1 << 0 << true << "v.10" << "\u21E9" << true;
+}
+
+void TestAnswerKey::constructPrompt()
+{
+    QFETCH(int, nazev1);
+    QFETCH(int, oktava1);
+    QFETCH(int, nazev2);
+    QFETCH(int, oktava2);
+    QFETCH(bool, abbreviated);
+    QFETCH(QString, text);
+    QFETCH(QString, arrow);
+    QFETCH(bool, descending);
+    const clsNota n1 = note(nazev1, 0, oktava1);
+    const clsNota n2 = note(nazev2, 0, oktava2);
+    const ConstructPrompt prompt = sluchovka::constructPrompt(n1, n2, answerKey(n1, n2), abbreviated);
+    QCOMPARE(prompt.text, text);
+    QCOMPARE(prompt.arrow, arrow);
+    QCOMPARE(prompt.descending, descending);
 }
 
 void TestAnswerKey::stripAmpersand_data()
