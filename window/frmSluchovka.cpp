@@ -134,6 +134,9 @@ frmSluchovka::~frmSluchovka()
 
 bool frmSluchovka::event(QEvent *event)
 {
+    // A key held as another window takes over is released there, or here without its press.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_pressedKeys.clear();
     // The program's icon comes just after the window's first frame: reading the picture (about a
     // million instructions) can wait until the first frame is out, and the title bar takes the
     // icon when it comes. It is the application's, so that message boxes and the help card show
