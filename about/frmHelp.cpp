@@ -27,8 +27,8 @@ const char *const keypadSpokenLines[] = {
 };
 
 constexpr const char *orcaText =
-    "S Orcou: numerickou klávesnici si Orca v rozložení pro stolní počítač bere pro sebe. "
-    "Zvolte v Orce rozložení pro notebook, nebo velikost a posuvku vyberte klávesou Tab a mezerníkem.";
+    "S Orcou: numerickou klávesnici si Orca v rozložení klávesnice Stolní počítač bere pro sebe. "
+    "Zvolte v Orce rozložení Přenosný počítač, nebo velikost a posuvku vyberte klávesou Tab a mezerníkem.";
 
 template <std::size_t N>
 QString joinLines(const char *const (&lines)[N])
@@ -128,9 +128,9 @@ frmHelp::frmHelp(QWidget *owner)
         {&frmHelp::Label5, "Klávesa Q:", 192, 160, LabelRow::Caption},
         {&frmHelp::Label6, "Pozastavení nebo pokračování", 192, 176, LabelRow::Plain},
         {&frmHelp::lblReplayKey, "Klávesa R:", 8, 186, LabelRow::Caption},
-        {&frmHelp::lblReplay, "Zahrát úlohu znovu", 74, 186, LabelRow::Plain},
+        {&frmHelp::lblReplay, "Zahrát úlohu znovu", 94, 186, LabelRow::Plain},
         {&frmHelp::lblEscKey, "Klávesa Esc:", 8, 204, LabelRow::Caption},
-        {&frmHelp::lblEsc, "Ukončení sady", 74, 204, LabelRow::Plain},
+        {&frmHelp::lblEsc, "Ukončení sady", 94, 204, LabelRow::Plain},
         {&frmHelp::lblOrca, orcaText, 8, 228, LabelRow::Plain},
     };
     for (const LabelRow &row : rows) {

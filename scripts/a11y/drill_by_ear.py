@@ -307,7 +307,11 @@ class Check:
         return ["Název tónu", "Posuvky"] if self.construct else ["Název intervalu", "Velikost"]
 
     def announcements(self):
-        return [e for e in self.events if e[0] == "announce"]
+        """The verdicts spoken unasked; the tasks are told by announcements of their own."""
+        return [e for e in self.events if e[0] == "announce" and not e[2].startswith("Příklad ")]
+
+    def task_told(self, n, since):
+        return [e[2] for e in self.events[since:] if e[0] == "announce" and e[2].startswith(f"Příklad {n}:")]
 
     # --- The drill, step by step; each yield is a condition the main loop waits for -------
 
@@ -388,6 +392,12 @@ class Check:
             raise Failure(f"task {n}: the staff tells a text before the verdict: {texts}")
         if n > 1 and not self.staff_told(description, self.task_mark):
             raise Failure(f"task {n}: no description event told {description!r}")
+        # Spoken unasked before the first key: number, clef and notes, the interval to build.
+        expected_told = f"Příklad {n}: {description}" + (f"; {self.prompt.name}" if self.construct else "") + "."
+        yield self.wait(f"task {n} told", lambda: self.task_told(n, self.task_mark), 10)
+        told = self.task_told(n, self.task_mark)
+        if told != [expected_told]:
+            raise Failure(f"task {n}: told {told}, expected {expected_told!r}")
         self.task_mark = mark
         if self.construct:
             prompt = self.prompt.name
