@@ -19,6 +19,7 @@ root=$PWD
 work=${SLUCHOVKA_ORCA_DIR:-/tmp/sluchovka-orca}
 tasks=${SLUCHOVKA_ORCA_TASKS:-100}
 python=/usr/bin/python3 # Debian's, which has pyatspi and Orca's own modules
+export PYTHONDONTWRITEBYTECODE=1 # the drill imports its sibling; no cache beside the sources
 
 if [[ ${1:-} != inner ]]; then
   SLUCHOVKA_EXTRA_PACKAGES="xvfb xauth xdotool x11-utils openbox at-spi2-core python3-pyatspi python3-gi

@@ -9,7 +9,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
-#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>

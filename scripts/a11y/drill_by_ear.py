@@ -300,6 +300,12 @@ class Check:
                 raise Failure(f"buttons of {panel!r} read {got}, not {names}")
             if not showing(self.panels[panel]):
                 raise Failure(f"the frame {panel!r} is not showing")
+            # As the client keeps them: a frame shown by a change of mode tells its buttons too,
+            # or a screen reader's flat review passes them over as hidden.
+            hidden = [b.name for b in self.buttons(panel)
+                      if not (showing(b) and b.getState().contains(pyatspi.STATE_VISIBLE))]
+            if hidden:
+                raise Failure(f"buttons of {panel!r} not showing and visible: {hidden}")
             roles = {b.getRoleName() for b in self.buttons(panel)}
             self.log(f"tree: {panel}: {', '.join(got)} ({'/'.join(sorted(roles))})")
 

@@ -214,6 +214,9 @@ class Drill:
                 after = again + 1
             else:
                 self.log(f"task {n}: R said nothing")
+        # Once, Tab through the first buttons of the answer frame: its name said once, on entering.
+        if n == 20:
+            after = self.tab_through_buttons()
         # Halfway, the summary walked with Down and put away with Esc: the set goes on.
         if n == 50:
             after = self.walk_summary(after, mid_set=True)
@@ -258,6 +261,20 @@ class Drill:
             self.log(f"task {n}: verdicts spoken {verdicts}")
         self.log(f"task {n:3}: heard {told!r} -> {'wrong' if wrong else 'right'} -> heard {verdict!r}")
         return nat if nat is not None else self.speech.mark()
+
+    def tab_through_buttons(self):
+        frame = "Název tónu" if self.construct else "Název intervalu"
+        heard = []
+        for _ in range(3):
+            mark = self.speech.mark()
+            key("Tab")
+            self.speech.wait("a button", lambda t: not re.match(r"Příklad \d+: ", t), mark, 3)
+            self.speech.quiet(0.3)
+            heard.append(" ".join(self.speech.since(mark)))
+        said = sum(h.count(frame) for h in heard)
+        self.counts["frame_name_said"] = said
+        self.log(f"orca: Tab x3 into the answer buttons: {heard}")
+        return self.speech.mark()
 
     def walk_summary(self, after, mid_set):
         mark = self.speech.mark()
@@ -313,7 +330,8 @@ class Drill:
                  + f"; verdicts spoken once {c['verdicts_once']}/{c['tasks']}; wrong answers {c['wrong']}, "
                  f"their right answer spoken {c['wrong_with_answer']}/{c['wrong']}; R with sound off "
                  f"{c['replay_told']}/{c['replay_asked']}; summary lines read by Down "
-                 f"{c['summary_lines']}/{c['summary_downs']}; utterances {len(said)}, with raw symbols "
+                 f"{c['summary_lines']}/{c['summary_downs']}; the frame's name said over three Tabs "
+                 f"{c.get('frame_name_said', 0)} time(s); utterances {len(said)}, with raw symbols "
                  f"{len(symbols)}, with English words {len(english)}")
         for t in symbols:
             self.log(f"  raw symbol in {t!r}")
@@ -323,6 +341,7 @@ class Drill:
               and (not self.construct or c["prompt_told"] == c["tasks"])
               and c["verdicts_once"] == c["tasks"] and c["wrong_with_answer"] == c["wrong"]
               and c["replay_told"] == c["replay_asked"] and c["summary_lines"] == c["summary_downs"]
+              and c.get("frame_name_said", 1) == 1
               and not symbols and not english)
         self.log("PASS" if ok else "FAIL")
         return 0 if ok else 1
