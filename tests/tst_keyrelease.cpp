@@ -43,6 +43,7 @@ private slots:
     void releaseAfterAnotherWindowDoesNothing_data();
     void releaseAfterAnotherWindowDoesNothing();
     void pressAndReleaseHereAct();
+    void pressTakenByAButtonStillActs();
     void releaseOfAnotherKeyDoesNothing();
     void heldReplayKeyActsOnce_data();
     void heldReplayKeyActsOnce();
@@ -117,6 +118,28 @@ void TestKeyRelease::pressAndReleaseHereAct()
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Escape);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
     QVERIFY(!button(*w, "cmdEndSession")->isEnabled());
+}
+
+// With Num Lock off the keypad's 6 is an arrow, which a focused button takes to move the focus:
+// its press is still this window's, and its release answers.
+void TestKeyRelease::pressTakenByAButtonStillActs()
+{
+    auto w = makeWindow();
+    w->keyPlatform = KeyPlatform::Evdev;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdStart_Click();
+    setTask(*w, 0, 22, 0, 24, 0); // velká tercie
+    w->selectAnswer(AnswerGroup::Interval, 2);
+    QPushButton *focused = button(*w, "cmdEndSession");
+    QTRY_VERIFY(focused->hasFocus());
+    constexpr quint32 kKeypad6 = 77 + 8;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::KeypadModifier, kKeypad6, 0, 0);
+    QApplication::sendEvent(focused, &press);
+    QVERIFY(press.isAccepted()); // the button moved the focus
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::KeypadModifier, kKeypad6, 0, 0);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QCOMPARE(label(*w, "lblRightCount")->text(), QStringLiteral("1"));
 }
 
 void TestKeyRelease::releaseOfAnotherKeyDoesNothing()

@@ -111,6 +111,8 @@ frmSluchovka::frmSluchovka(QWidget *parent)
     setFont(sansFont(11));
     buildControls();
     m_companion = new SetCompanion(*this);
+    // Sees the presses that reach this window's controls (eventFilter).
+    qApp->installEventFilter(this);
 
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setParent(this);
@@ -129,6 +131,7 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 
 frmSluchovka::~frmSluchovka()
 {
+    qApp->removeEventFilter(this);
     tmrTimer.stop();
 }
 

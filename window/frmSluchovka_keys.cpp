@@ -52,19 +52,25 @@ bool sameKey(int key, quint32 scanCode, int pressedKey, quint32 pressedScanCode)
 
 } // namespace
 
-void frmSluchovka::keyPressEvent(QKeyEvent *event)
+bool frmSluchovka::eventFilter(QObject *watched, QEvent *event)
 {
     // Keys act on their release, but only a key pressed here: the release of the Esc that closed
     // the summary or a message box comes to this window once the other one has gone, and must not
-    // end the set. A press the focused control took (Space on a button) does not come here, nor
-    // does one that a shortcut took. Auto-repeat's presses are no new presses.
-    if (!event->isAutoRepeat()) {
-        const int key = event->key();
-        const quint32 scanCode = event->nativeScanCode();
-        std::erase_if(m_pressedKeys, [&](const PressedKey &p) { return sameKey(key, scanCode, p.key, p.scanCode); });
-        m_pressedKeys.push_back({key, scanCode});
+    // end the set. The press is taken as it reaches any control of this window, before the control
+    // may take it: a button takes the keypad's arrows (Num Lock off) to move the focus, and their
+    // releases still answer. A press a shortcut took reaches no control. Auto-repeat's presses are
+    // no new presses.
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (widget && widget->window() == this && !key->isAutoRepeat()) {
+            const int k = key->key();
+            const quint32 scanCode = key->nativeScanCode();
+            std::erase_if(m_pressedKeys, [&](const PressedKey &p) { return sameKey(k, scanCode, p.key, p.scanCode); });
+            m_pressedKeys.push_back({k, scanCode});
+        }
     }
-    QMainWindow::keyPressEvent(event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmSluchovka::keyReleaseEvent(QKeyEvent *event)
