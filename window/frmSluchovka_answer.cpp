@@ -28,6 +28,7 @@ void frmSluchovka::ShowTask()
     clsNota &n1 = *current.Nota1;
     clsNota &n2 = *current.Nota2;
     const auto clef = static_cast<std::int16_t>(current.Klic);
+    QString spokenPrompt;
 
     if (recognising()) {
         n1.setHide(false);
@@ -48,8 +49,8 @@ void frmSluchovka::ShowTask()
         lblSipka->setText(prompt.arrow);
         lblSipka->adjustSize();
         // Read in full words whatever the style shows.
-        lblZadani->setAccessibleName(
-            constructPrompt(n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, false).text);
+        spokenPrompt = constructPrompt(n1, n2, {m_drill.Reseni().Interval, m_drill.Reseni().Velikost}, false).text;
+        lblZadani->setAccessibleName(spokenPrompt);
         showNotes(clef, &n1, &n2);
         // The staff and the prompt must be on screen no later than the ready answer buttons. Qt
         // paints every change of this call in one frame before the next press is read, so an
@@ -58,6 +59,9 @@ void frmSluchovka::ShowTask()
         lblZadani->update();
     }
     ResetAnswerButtons();
+    // Told unasked, after the last verdict's words: the staff's description alone is not spoken
+    // while the focus is elsewhere, and the focus is on "Ukončit sadu".
+    m_companion->taskShown(current, m_drill.Aktualni(), spokenPrompt);
     // The verdict prints the interval's name; laid out while the student listens, the verdict's
     // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
     // still precede.

@@ -8,6 +8,7 @@
 #include "settings/frmZpusob.h"
 #include "sound/soundlayer.h"
 #include "staff/WriteNoty.h"
+#include "ui/screenreader.h"
 #include "window/timebar.h"
 
 #include <QGroupBox>
@@ -64,12 +65,12 @@ void frmSluchovka::applyZpusob()
     const MethodChoice &method = m_method;
     const RangeChoice &allowed = m_range;
 
-    fraNoty->setVisible(!method.recognise);
-    fraPosuvky->setVisible(!method.recognise && !allowed.noAccidentals);
+    showFrame(fraNoty, !method.recognise);
+    showFrame(fraPosuvky, !method.recognise && !allowed.noAccidentals);
     lblZadani->setText(QString());
     lblZadani->setVisible(!method.recognise);
-    fraIntervaly->setVisible(method.recognise);
-    fraVelikost->setVisible(method.recognise && !allowed.namesOnly);
+    showFrame(fraIntervaly, method.recognise);
+    showFrame(fraVelikost, method.recognise && !allowed.namesOnly);
     if (method.timeLimit) {
         m_drill.setTimeLimit(method.limitSeconds, picTiming->innerHeight());
         picTiming->clear();
@@ -87,6 +88,14 @@ void frmSluchovka::applyZpusob()
     }
 }
 
+void frmSluchovka::showFrame(QGroupBox *frame, bool shown)
+{
+    if (frame->isHidden() != shown)
+        return;
+    frame->setVisible(shown);
+    tellShownWithContents(frame, shown);
+}
+
 void frmSluchovka::cmdRozsah_Click()
 {
     showModal(Nastaveni());
@@ -100,8 +109,8 @@ void frmSluchovka::applyNastaveni()
     m_range = Nastaveni().choice();
     const RangeChoice &allowed = m_range;
     const bool recognise = recognising();
-    fraVelikost->setVisible(recognise && !allowed.namesOnly);
-    fraPosuvky->setVisible(!recognise && !allowed.noAccidentals);
+    showFrame(fraVelikost, recognise && !allowed.namesOnly);
+    showFrame(fraPosuvky, !recognise && !allowed.noAccidentals);
     showEmptyStaff(allowed.firstClef());
 }
 

@@ -2,13 +2,13 @@
 
 #include "drill/answerkey.h"
 #include "music/notenames.h"
+#include "ui/screenreader.h"
 #include "window/frmSluchovka.h"
 #include "window/frmSouhrn.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
-#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -44,6 +44,15 @@ public:
     QStringList actionNames() const override
     {
         return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    // The frame's name is read as the reader enters the frame; Qt's label relation to the frame
+    // would have it said again with every button.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto &relation) { return relation.second.testFlag(QAccessible::Label); });
+        return all;
     }
 
     void doAction(const QString &action) override
@@ -139,9 +148,6 @@ void SetCompanion::nameControls()
             case AnswerGroup::Accidental: name = QString::fromUtf8(kAccidentalNames[static_cast<std::size_t>(i)]); break;
             }
             button->setAccessibleName(name);
-            // The frame it answers in, as a sighted student reads it above the buttons.
-            if (auto *frame = qobject_cast<QGroupBox *>(button->parentWidget()))
-                button->setAccessibleDescription(frame->title());
             useInterface(button, new AnswerButtonAccessible(button));
         }
     }
@@ -168,6 +174,10 @@ void SetCompanion::nameControls()
     }
     if (auto *prompt = m_window.findChild<QLabel *>(QStringLiteral("lblZadani")))
         prompt->setAccessibleDescription(QStringLiteral("Interval, který máte vytvořit"));
+    // The prompt reads in words, its direction among them; the arrow beside an abbreviation
+    // would be read as a bare symbol.
+    if (auto *arrow = m_window.findChild<QLabel *>(QStringLiteral("lblSipka")))
+        hideFromScreenReaders(arrow);
     if (auto *verdict = m_window.findChild<QLabel *>(QStringLiteral("lblHodnoceni")))
         verdict->setAccessibleDescription(QStringLiteral("Hodnocení odpovědi"));
 }
@@ -180,6 +190,13 @@ void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool t
     m_record.push_back({number, task.Klic, *task.Nota1, *task.Nota2, recognise, right, timedOut});
     const QString expected = recognise ? QString() : czechToneTitle(task.Nota2->Nazev(), task.Nota2->Posuvka());
     m_announcer->announce(verdictAnnouncement(right, timedOut, intervalName, expected));
+}
+
+void SetCompanion::taskShown(const Ukol &task, int number, const QString &prompt)
+{
+    if (!task.Nota1 || !task.Nota2)
+        return;
+    m_announcer->announce(taskAnnouncement(number, task.Klic, *task.Nota1, *task.Nota2, prompt));
 }
 
 frmSouhrn *SetCompanion::summaryWindow() const

@@ -16,8 +16,8 @@ class frmSouhrn;
 class VerdictAnnouncer;
 
 // What the main window offers beyond what it draws: the Czech names a screen reader reads for
-// its controls, answer buttons whose accessible action answers as a click does, the verdict
-// spoken once as it is shown, and the summary of the set so far, kept until the next Start and
+// its controls, answer buttons whose accessible action answers as a click does, each task and each
+// verdict spoken once as it is shown, and the summary of the set so far, kept until the next Start and
 // never beyond the program's end.
 class SetCompanion : public QObject {
     Q_OBJECT
@@ -29,6 +29,10 @@ public:
     // A verdict as the window shows it, for the task in slot `number`.
     void verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,
                       const QString &intervalName);
+
+    // A task as the window shows it (or shows again at the replay key), for the task in slot
+    // `number`; `prompt` is the interval to build in words, empty in recognise mode.
+    void taskShown(const Ukol &task, int number, const QString &prompt);
 
     VerdictAnnouncer *announcer() const { return m_announcer; }
     void showSummary();
