@@ -3,6 +3,7 @@
 #include "ui/screenreader.h"
 #include "ui/uilook.h"
 
+#include <QEvent>
 #include <QStringList>
 
 namespace sluchovka {
@@ -114,9 +115,6 @@ frmHelp::frmHelp(QWidget *owner)
     captionFont.setBold(true);
     QFont headingFont = captionFont;
     headingFont.setPixelSize(13);
-    QPalette red = palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-
     static const LabelRow rows[] = {
         {&frmHelp::lblText, "Ovládání programu z klávesnice", 8, 8, LabelRow::Heading},
         {&frmHelp::Label1, "Klávesy s čísly nad písmeny:", 8, 32, LabelRow::Caption},
@@ -142,10 +140,11 @@ frmHelp::frmHelp(QWidget *owner)
             label->setFont(headingFont);
         if (row.look == LabelRow::Caption) {
             label->setFont(captionFont);
-            label->setPalette(red);
+            m_captions.append(label);
         }
         label->move(row.left, row.top);
     }
+    showCaptionColour();
     lblNahore->setText(helpNumberRowText());
     lblNum->setText(helpKeypadText());
     lblOrca->setWordWrap(true);
@@ -164,6 +163,26 @@ frmHelp::frmHelp(QWidget *owner)
     cmdOK->setGeometry(136, 276, 97, 25);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+// The captions' red is the design's on a light card; on a dark one the same hue made light
+// enough to read.
+void frmHelp::showCaptionColour()
+{
+    const QColor red = readableOn(QColor(255, 0, 0), palette().color(QPalette::Window));
+    for (QLabel *caption : std::as_const(m_captions)) {
+        QPalette captionPalette = caption->palette();
+        captionPalette.setColor(QPalette::WindowText, red);
+        caption->setPalette(captionPalette);
+    }
+}
+
+void frmHelp::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The desktop switched its colours while the card is open.
+    if (event->type() == QEvent::PaletteChange)
+        showCaptionColour();
 }
 
 void frmHelp::reject()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
 
 namespace sluchovka {
@@ -34,6 +35,12 @@ public:
 
 protected:
     void reject() override; // Esc hides the card, as Pokračovat does
+    void changeEvent(QEvent *event) override;
+
+private:
+    void showCaptionColour();
+
+    QList<QLabel *> m_captions;
 };
 
 // The two help texts, lines joined by CR LF.
