@@ -1,7 +1,9 @@
 #include "about/frmHelp.h"
 
+#include "ui/screenreader.h"
 #include "ui/uilook.h"
 
+#include <QEvent>
 #include <QStringList>
 
 namespace sluchovka {
@@ -19,6 +21,16 @@ const char *const keypadLines[] = {
     "2 - zmenšená nebo bb", "8 - zvětšená nebo x",
 };
 
+// The keypad's lines as they are said: the signs in words.
+const char *const keypadSpokenLines[] = {
+    "5 čistá nebo bez posuvky", "4 malá nebo béčko", "6 velká nebo křížek",
+    "2 zmenšená nebo dvojité béčko", "8 zvětšená nebo dvojitý křížek",
+};
+
+constexpr const char *orcaText =
+    "S Orcou: numerickou klávesnici si Orca v rozložení klávesnice Stolní počítač bere pro sebe. "
+    "Zvolte v Orce rozložení Přenosný počítač, nebo velikost a posuvku vyberte klávesou Tab a mezerníkem.";
+
 template <std::size_t N>
 QString joinLines(const char *const (&lines)[N])
 {
@@ -35,6 +47,27 @@ struct LabelRow {
     enum Look { Plain, Heading, Caption } look;
 };
 
+// A caption and the text it heads, which a screen reader reads as one: Orca reads a dialog's
+// labels sorted by their places and passes over those of fewer than three words, so the two
+// captions of one row would come before both columns and "Klávesa Q:" would not come at all.
+struct SpokenPair {
+    QLabel *frmHelp::*caption;
+    QLabel *frmHelp::*text;
+};
+constexpr SpokenPair spokenPairs[] = {
+    {&frmHelp::Label1, &frmHelp::lblNahore}, {&frmHelp::Label2, &frmHelp::lblNum},
+    {&frmHelp::Label3, &frmHelp::Label4},    {&frmHelp::Label5, &frmHelp::Label6},
+    {&frmHelp::lblReplayKey, &frmHelp::lblReplay}, {&frmHelp::lblEscKey, &frmHelp::lblEsc},
+};
+
+QString spokenList(const char *const *lines, std::size_t count)
+{
+    QStringList list;
+    for (std::size_t i = 0; i < count; ++i)
+        list << QString::fromUtf8(lines[i]);
+    return list.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 QString helpNumberRowText()
@@ -47,6 +80,24 @@ QString helpKeypadText()
     return joinLines(keypadLines);
 }
 
+QStringList helpSpokenLines()
+{
+    QStringList numberRow;
+    for (const char *line : numberRowLines)
+        numberRow << QString::fromUtf8(line).replace(QStringLiteral(" - "), QStringLiteral(" "));
+    return {
+        QStringLiteral("Ovládání programu z klávesnice"),
+        QStringLiteral("Klávesy s čísly nad písmeny: ") + numberRow.join(QStringLiteral("; ")),
+        QStringLiteral("Čísla na numerické klávesnici: ") +
+            spokenList(keypadSpokenLines, std::size(keypadSpokenLines)),
+        QStringLiteral("Klávesy s písmeny: odpovídají názvům tónů."),
+        QStringLiteral("Klávesa Q: pozastavení nebo pokračování"),
+        QStringLiteral("Klávesa R: zahrát úlohu znovu"),
+        QStringLiteral("Klávesa Esc: ukončení sady"),
+        QString::fromUtf8(orcaText),
+    };
+}
+
 frmHelp::frmHelp(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -57,16 +108,13 @@ frmHelp::frmHelp(QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     const QFont plainFont = uiFont();
     setFont(plainFont);
-    // The client area is the size the card was laid out in.
-    setFixedSize(371, 252);
+    // The card as it was laid out, made taller for the Esc line and the screen-reader note.
+    setFixedSize(371, 312);
 
     QFont captionFont = plainFont;
     captionFont.setBold(true);
     QFont headingFont = captionFont;
     headingFont.setPixelSize(13);
-    QPalette red = palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-
     static const LabelRow rows[] = {
         {&frmHelp::lblText, "Ovládání programu z klávesnice", 8, 8, LabelRow::Heading},
         {&frmHelp::Label1, "Klávesy s čísly nad písmeny:", 8, 32, LabelRow::Caption},
@@ -78,7 +126,10 @@ frmHelp::frmHelp(QWidget *owner)
         {&frmHelp::Label5, "Klávesa Q:", 192, 160, LabelRow::Caption},
         {&frmHelp::Label6, "Pozastavení nebo pokračování", 192, 176, LabelRow::Plain},
         {&frmHelp::lblReplayKey, "Klávesa R:", 8, 186, LabelRow::Caption},
-        {&frmHelp::lblReplay, "Zahrát úlohu znovu", 74, 186, LabelRow::Plain},
+        {&frmHelp::lblReplay, "Zahrát úlohu znovu", 94, 186, LabelRow::Plain},
+        {&frmHelp::lblEscKey, "Klávesa Esc:", 8, 204, LabelRow::Caption},
+        {&frmHelp::lblEsc, "Ukončení sady", 94, 204, LabelRow::Plain},
+        {&frmHelp::lblOrca, orcaText, 8, 228, LabelRow::Plain},
     };
     for (const LabelRow &row : rows) {
         QLabel *label = new QLabel(this);
@@ -89,19 +140,49 @@ frmHelp::frmHelp(QWidget *owner)
             label->setFont(headingFont);
         if (row.look == LabelRow::Caption) {
             label->setFont(captionFont);
-            label->setPalette(red);
+            m_captions.append(label);
         }
         label->move(row.left, row.top);
     }
+    showCaptionColour();
     lblNahore->setText(helpNumberRowText());
     lblNum->setText(helpKeypadText());
+    lblOrca->setWordWrap(true);
+    lblOrca->setFixedWidth(355);
     for (const LabelRow &row : rows)
         (this->*row.label)->adjustSize();
 
+    const QStringList spoken = helpSpokenLines();
+    lblText->setAccessibleName(spoken[0]);
+    for (std::size_t i = 0; i < std::size(spokenPairs); ++i) {
+        hideFromScreenReaders(this->*spokenPairs[i].caption);
+        (this->*spokenPairs[i].text)->setAccessibleName(spoken[static_cast<qsizetype>(i) + 1]);
+    }
+
     cmdOK = new QPushButton(QStringLiteral("Pokračovat"), this);
-    cmdOK->setGeometry(136, 208, 97, 25);
+    cmdOK->setGeometry(136, 276, 97, 25);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+// The captions' red is the design's on a light card; on a dark one the same hue made light
+// enough to read.
+void frmHelp::showCaptionColour()
+{
+    const QColor red = readableOn(QColor(255, 0, 0), palette().color(QPalette::Window));
+    for (QLabel *caption : std::as_const(m_captions)) {
+        QPalette captionPalette = caption->palette();
+        captionPalette.setColor(QPalette::WindowText, red);
+        caption->setPalette(captionPalette);
+    }
+}
+
+void frmHelp::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The desktop switched its colours while the card is open.
+    if (event->type() == QEvent::PaletteChange)
+        showCaptionColour();
 }
 
 void frmHelp::reject()

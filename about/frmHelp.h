@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
 
 namespace sluchovka {
@@ -25,14 +26,29 @@ public:
     // number row.
     QLabel *lblReplayKey = nullptr;
     QLabel *lblReplay = nullptr;
+    // Esc, which ends the running set, on the line below R.
+    QLabel *lblEscKey = nullptr;
+    QLabel *lblEsc = nullptr;
+    // How to drill with a screen reader, whose own keys take the keypad.
+    QLabel *lblOrca = nullptr;
     QPushButton *cmdOK = nullptr;
 
 protected:
     void reject() override; // Esc hides the card, as Pokračovat does
+    void changeEvent(QEvent *event) override;
+
+private:
+    void showCaptionColour();
+
+    QList<QLabel *> m_captions;
 };
 
 // The two help texts, lines joined by CR LF.
 QString helpNumberRowText();
 QString helpKeypadText();
+
+// The card as a screen reader reads it, in the order read: each column after its own heading,
+// each key with its meaning, in words where the card shows signs ("#", "bb").
+QStringList helpSpokenLines();
 
 } // namespace sluchovka

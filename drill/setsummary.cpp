@@ -3,6 +3,8 @@
 #include "drill/answerkey.h"
 #include "music/notenames.h"
 
+#include <QStringList>
+
 namespace sluchovka {
 
 namespace {
@@ -38,6 +40,24 @@ QString verdictAnnouncement(bool right, bool timedOut, const QString &intervalNa
         return QStringLiteral("Správně: %1.").arg(answer);
     return QStringLiteral("%1 Správně je %2.")
         .arg(timedOut ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"), answer);
+}
+
+QString taskAnnouncement(int number, std::int32_t clef, const clsNota &first, const clsNota &second,
+                         const QString &prompt)
+{
+    QStringList notes;
+    for (const clsNota *nota : {&first, &second})
+        if (!nota->Hide())
+            if (const QString name = czechNoteName(*nota); !name.isEmpty())
+                notes << name;
+    QStringList parts;
+    if (const QString clefName = czechClefName(clef); !clefName.isEmpty())
+        parts << clefName;
+    if (!notes.isEmpty())
+        parts << notes.join(QStringLiteral(", "));
+    if (!prompt.isEmpty())
+        parts << prompt;
+    return QStringLiteral("Příklad %1: %2.").arg(number).arg(parts.join(QStringLiteral("; ")));
 }
 
 SetSummary summarizeSet(std::span<const TaskRecord> records)

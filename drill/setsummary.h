@@ -20,6 +20,14 @@ QString qualityWord(int index);
 QString verdictAnnouncement(bool right, bool timedOut, const QString &intervalName,
                             const QString &expectedNote);
 
+// What a screen reader says as a task shows, unasked, and again at the replay key: its number, the
+// clef and the notes on the staff in the staff's own words, and in construct mode the interval to
+// build in full words (`prompt`, empty in recognise mode). A hidden note is not told. Short, so
+// that it is heard within a tight answer time: "Příklad 5: houslový klíč; fis jednočárkované,
+// a jednočárkované." or "Příklad 6: basový klíč; c malé; čistá kvarta stoupající."
+QString taskAnnouncement(int number, std::int32_t clef, const clsNota &first, const clsNota &second,
+                         const QString &prompt);
+
 // One task as it was answered in a set.
 struct TaskRecord {
     int number = 0; // its slot, 1..100

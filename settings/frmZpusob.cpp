@@ -160,6 +160,9 @@ frmZpusob::frmZpusob(const MethodChoice &confirmed, QWidget *parent)
         txtLimit[i]->setGeometry(column, limitRows[i].top, 41, 19);
         lblSekundy[i]->move(column + 48, limitRows[i].top);
     }
+    // The limit's box has no caption of its own (its option stands before it), and Qt would name
+    // it by its frame; the unit beside it changes with the number and is no name either.
+    txtLimit[0]->setAccessibleName(QStringLiteral("Časový limit odpovědi v sekundách"));
 
     // A child of the window, not of the frame, though it stands inside the frame's area.
     chkZvuk = new QCheckBox(QStringLiteral("&Zapnout zvuk"), this);

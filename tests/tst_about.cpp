@@ -1,6 +1,7 @@
 #include "about/frmCoJe.h"
 #include "about/frmHelp.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QTest>
 
@@ -42,12 +43,59 @@ private slots:
             QVERIFY(!l->geometry().intersects(help.cmdOK->geometry()));
         }
         QVERIFY(!help.lblReplayKey->geometry().intersects(help.lblReplay->geometry()));
+        // Esc below R, and the note for screen-reader users above the button, all clear of each other.
+        QCOMPARE(help.lblEscKey->text(), QStringLiteral("Klávesa Esc:"));
+        QCOMPARE(help.lblEsc->text(), QStringLiteral("Ukončení sady"));
+        const QList<const QLabel *> lower{help.lblReplayKey, help.lblReplay, help.lblEscKey, help.lblEsc, help.lblOrca};
+        for (const QLabel *l : lower) {
+            QVERIFY(help.rect().contains(l->geometry()));
+            QVERIFY(!l->geometry().intersects(help.lblNahore->geometry()));
+            QVERIFY(!l->geometry().intersects(help.cmdOK->geometry()));
+            for (const QLabel *other : lower)
+                QVERIFY(l == other || !l->geometry().intersects(other->geometry()));
+        }
 
         const Qt::WindowFlags flags = help.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!help.isModal());
+    }
+
+    // As Orca reads a dialog: its labels of three words or more that are showing, sorted by their
+    // places, each by its name. Every column after its own heading, every key with its meaning,
+    // Esc among them, and no sign read as a bare symbol.
+    void helpReadsInOrder()
+    {
+        frmHelp help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        struct Read {
+            QPoint at;
+            QString name;
+        };
+        std::vector<Read> read;
+        for (QLabel *l : help.findChildren<QLabel *>()) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(l);
+            const QString name = a->text(QAccessible::Name);
+            if (a->state().invisible || name.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() < 3)
+                continue;
+            read.push_back({l->pos(), name});
+        }
+        std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
+            return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+        });
+        QStringList names;
+        for (const Read &r : read)
+            names << r.name;
+        QCOMPARE(names, helpSpokenLines());
+        const QString all = names.join(QLatin1Char('|'));
+        QVERIFY2(all.contains(QStringLiteral("Klávesy s čísly nad písmeny: 1 prima nebo C; 2 sekunda nebo D")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Čísla na numerické klávesnici: 5 čistá nebo bez posuvky; 4 malá nebo béčko")), qPrintable(all));
+        for (const char *key : {"Klávesa Q: pozastavení", "Klávesa R: zahrát", "Klávesa Esc: ukončení sady"})
+            QVERIFY2(all.contains(QString::fromUtf8(key)), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("rozložení Přenosný počítač")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1Char('#')) && !all.contains(QStringLiteral(" - ")), qPrintable(all));
     }
 
     void helpIsPutAway_data()

@@ -13,7 +13,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTextBrowser>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -94,15 +95,26 @@ private slots:
     void summaryFromTheMenu();
     void staffToldWithEveryTask_data();
     void staffToldWithEveryTask();
+    void taskSpokenAfterTheVerdict_data();
+    void taskSpokenAfterTheVerdict();
+    void framesToldShownWithTheirButtons();
+    void summaryWalkedLineByLine();
+    void answerTimeBoxNamedForItsLimit();
 
 private:
-    std::vector<Heard> announcements(const frmSluchovka &w) const
+    // Everything spoken unasked, in order; the verdicts alone, or the tasks alone.
+    enum class Said { All, Verdicts, Tasks };
+    std::vector<Heard> announcements(const frmSluchovka &w, Said which = Said::Verdicts) const
     {
         std::vector<Heard> out;
-        for (const Heard &h : m_heard)
+        for (const Heard &h : m_heard) {
             // The window's own first show tells the empty notification with every other control.
-            if (h.object == w.companion().announcer() && h.type == QAccessible::ObjectShow && !h.name.isEmpty())
+            if (h.object != w.companion().announcer() || h.type != QAccessible::ObjectShow || h.name.isEmpty())
+                continue;
+            const bool task = h.name.startsWith(QStringLiteral("Příklad "));
+            if (which == Said::All || task == (which == Said::Tasks))
                 out.push_back(h);
+        }
         return out;
     }
     std::optional<MessageRecorder> m_boxes;
@@ -125,7 +137,10 @@ void TestAccessibility::answerButtonsHaveTheirOwnNames()
         for (int i = 0; i < names.size(); ++i) {
             QPushButton *b = answerButton(*w, group, i);
             QCOMPARE(nameOf(b), names[i]);
-            QVERIFY(!iface(b)->text(QAccessible::Description).isEmpty());
+            // The frame's name is said as the reader enters the frame, not again by each button.
+            QVERIFY(iface(b)->text(QAccessible::Description).isEmpty());
+            QVERIFY(iface(b)->relations(QAccessible::Label).isEmpty());
+            QCOMPARE(iface(b)->parent()->text(QAccessible::Name), answerFrame(*w, group)->title());
             QVERIFY(iface(b)->state().checkable);
             QCOMPARE(iface(b)->role(), QAccessible::RadioButton);
         }
@@ -160,6 +175,9 @@ void TestAccessibility::constructPromptInWords()
     QCOMPARE(label(*w, "lblZadani")->text(), QStringLiteral("č.4"));
     QCOMPARE(label(*w, "lblSipka")->text(), QStringLiteral("\u21E7"));
     QCOMPARE(nameOf(label(*w, "lblZadani")), QStringLiteral("čistá kvarta stoupající"));
+    // The arrow is on screen only; its words are in the prompt's name.
+    QVERIFY(iface(label(*w, "lblSipka"))->state().invisible);
+    QCOMPARE(nameOf(label(*w, "lblSipka")), QString());
     setTask(*w, 0, 28, 0, 25, 0); // H down to F
     QCOMPARE(nameOf(label(*w, "lblZadani")), QStringLiteral("zvětšená kvarta klesající"));
     m_boxes->answer = Answer::No;
@@ -351,6 +369,142 @@ void TestAccessibility::staffToldWithEveryTask()
         for (int tick = 0; tick < 4 && w->drill().Prodleva() != -1; ++tick)
             w->tmrTimer_Timer();
     }
+}
+
+void TestAccessibility::taskSpokenAfterTheVerdict_data()
+{
+    QTest::addColumn<bool>("construct");
+    QTest::newRow("recognise") << false;
+    QTest::newRow("construct, abbreviated") << true;
+}
+
+// Each new task is spoken unasked: its number, clef and shown notes, in construct mode the
+// interval in words; after the verdict's words, never in their place; and again at R, with sound
+// off as well.
+void TestAccessibility::taskSpokenAfterTheVerdict()
+{
+    QFETCH(bool, construct);
+    auto w = makeWindow(3);
+    child<QRadioButton>(w->Zpusob(), "optZkratka", 1)->click();
+    chooseMode(*w, construct);
+    w->cmdStart_Click();
+    const auto expected = [&](int number) {
+        const Ukol &task = w->drill().Ukoly(number);
+        QString text = QStringLiteral("Příklad %1: %2; %3").arg(number).arg(czechClefName(task.Klic), czechNoteName(*task.Nota1));
+        if (construct)
+            text += QStringLiteral("; ") + nameOf(label(*w, "lblZadani"));
+        else
+            text += QStringLiteral(", ") + czechNoteName(*task.Nota2);
+        return text + QLatin1Char('.');
+    };
+    auto said = announcements(*w, Said::All);
+    QCOMPARE(said.size(), std::size_t(1));
+    QCOMPARE(said[0].name, expected(1));
+    for (const QChar c : said[0].name)
+        QVERIFY2(!QStringLiteral("\u21E7\u21E9#").contains(c), qPrintable(said[0].name));
+
+    // A wrong answer: the verdict, and only after the pause the next task.
+    w->selectAnswer(construct ? AnswerGroup::Letter : AnswerGroup::Interval,
+                    construct ? w->drill().currentTask()->Nota2->Nazev() % 7 : (w->drill().Reseni().Interval + 1) % 10);
+    said = announcements(*w, Said::All);
+    QCOMPARE(said.size(), std::size_t(2));
+    QVERIFY(said[1].name.startsWith(QStringLiteral("Chyba!")));
+    for (int tick = 0; tick < 4 && w->drill().Prodleva() != -1; ++tick)
+        w->tmrTimer_Timer();
+    QCOMPARE(w->drill().Aktualni(), 2);
+    said = announcements(*w, Said::All);
+    QCOMPARE(said.size(), std::size_t(3));
+    QCOMPARE(said[2].name, expected(2));
+
+    // R, with sound off: the task again, as it was told.
+    w->KeyUp({Qt::Key_R, {}, QStringLiteral("r")});
+    said = announcements(*w, Said::All);
+    QCOMPARE(said.size(), std::size_t(4));
+    QCOMPARE(said[3].name, said[2].name);
+    // The clock's ticks while the task waits say nothing.
+    w->tmrTimer_Timer();
+    QCOMPARE(announcements(*w, Said::All).size(), std::size_t(4));
+}
+
+// A mode switch shows two frames and hides two: each tells a screen reader so, and so does every
+// button inside it, which Qt itself would leave out.
+void TestAccessibility::framesToldShownWithTheirButtons()
+{
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    m_heard.clear();
+    chooseMode(*w, true);
+    const auto told = [&](QObject *o, QAccessible::Event type) {
+        return std::count_if(m_heard.begin(), m_heard.end(),
+                             [&](const Heard &h) { return h.object == o && h.type == type; });
+    };
+    for (AnswerGroup group : {AnswerGroup::Letter, AnswerGroup::Accidental}) {
+        QVERIFY(told(answerFrame(*w, group), QAccessible::ObjectShow) >= 1);
+        for (QPushButton *b : answerButtons(*w, group)) {
+            QVERIFY(told(b, QAccessible::ObjectShow) >= 1);
+            QVERIFY(!iface(b)->state().invisible);
+        }
+    }
+    for (AnswerGroup group : {AnswerGroup::Interval, AnswerGroup::Quality}) {
+        QVERIFY(told(answerFrame(*w, group), QAccessible::ObjectHide) >= 1);
+        for (QPushButton *b : answerButtons(*w, group)) {
+            QVERIFY(told(b, QAccessible::ObjectHide) >= 1);
+            QVERIFY(iface(b)->state().invisible);
+        }
+    }
+    // Confirming the same mode again changes nothing and tells nothing.
+    m_heard.clear();
+    chooseMode(*w, true);
+    QCOMPARE(told(answerFrame(*w, AnswerGroup::Letter), QAccessible::ObjectShow), 0);
+}
+
+// The summary is read-only text with a caret: Down moves it a line, and the screen reader is told
+// where it went.
+void TestAccessibility::summaryWalkedLineByLine()
+{
+    auto w = makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->cmdStart_Click();
+    setTask(*w, 2, 22, 0, 24, -1);
+    w->selectAnswer(AnswerGroup::Interval, 0);
+    w->companion().showSummary();
+    frmSouhrn *dialog = w->companion().summaryWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTextEdit *text = dialog->txtSouhrn;
+    QAccessibleInterface *a = iface(text);
+    QVERIFY(a->state().readOnly);
+    QVERIFY(a->state().focusable);
+    QVERIFY(a->textInterface());
+    QTRY_VERIFY(text->hasFocus());
+    QCOMPARE(a->textInterface()->cursorPosition(), 0);
+    m_heard.clear();
+    QStringList lines;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(text, Qt::Key_Down);
+        int start = 0;
+        int end = 0;
+        const int at = a->textInterface()->cursorPosition();
+        lines << a->textInterface()->textAtOffset(at, QAccessible::LineBoundary, &start, &end).trimmed();
+    }
+    QCOMPARE(lines.first(), QStringLiteral("Intervaly"));
+    QVERIFY2(lines.contains(QStringLiteral("tercie: správně 0, chybně 1")), qPrintable(lines.join(QLatin1Char('|'))));
+    const auto moved = std::count_if(m_heard.begin(), m_heard.end(), [&](const Heard &h) {
+        return h.object == text && h.type == QAccessible::TextCaretMoved;
+    });
+    QVERIFY(moved >= 4);
+    // Nothing typed changes it.
+    const QString before = text->toPlainText();
+    QTest::keyClicks(text, "abc");
+    QCOMPARE(text->toPlainText(), before);
+}
+
+void TestAccessibility::answerTimeBoxNamedForItsLimit()
+{
+    auto w = makeWindow();
+    QLineEdit *limit = child<QLineEdit>(w->Zpusob(), "txtLimit", 0);
+    QCOMPARE(nameOf(limit), QStringLiteral("Časový limit odpovědi v sekundách"));
 }
 
 QTEST_MAIN(TestAccessibility)

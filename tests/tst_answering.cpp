@@ -531,7 +531,9 @@ void TestAnswering::keyTable()
     chooseMode(*w, construct);
     w->cmdStart_Click();
     setTask(*w, 0, 22, 0, 24, 0);
-    // The release as the platform delivers it to the window.
+    // The key as the platform delivers it to the window: pressed, then released.
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(modifiers), quint32(scanCode), 0, 0);
+    QApplication::sendEvent(w.get(), &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::KeyboardModifiers(modifiers),
                       quint32(scanCode), 0, 0);
     QApplication::sendEvent(w.get(), &release);
@@ -634,8 +636,12 @@ void TestAnswering::autoRepeatActsOnce()
     w->cmdStart_Click();
     showMajorThird(*w);
     // Releases sent by auto-repeat while the key is held do nothing; the final one acts.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_6, Qt::KeypadModifier);
+    QApplication::sendEvent(button(*w, "cmdEndSession"), &press);
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier, QString(), true);
     QApplication::sendEvent(button(*w, "cmdEndSession"), &repeat);
+    QKeyEvent repeatedPress(QEvent::KeyPress, Qt::Key_6, Qt::KeypadModifier, QString(), true);
+    QApplication::sendEvent(button(*w, "cmdEndSession"), &repeatedPress);
     QVERIFY(!answerButton(*w, AnswerGroup::Quality, 3)->isChecked());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_6, Qt::KeypadModifier);
     QApplication::sendEvent(button(*w, "cmdEndSession"), &release);
@@ -653,6 +659,7 @@ void TestAnswering::releaseBubblingUpActsOnce()
     w->selectAnswer(AnswerGroup::Interval, 0);
     // A release that the focused button ignores passes on to its parents; Q must still hold
     // the set only once, not hold it and go on again.
+    QTest::keyPress(answerButton(*w, AnswerGroup::Quality, 2), Qt::Key_Q);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier);
     QApplication::sendEvent(answerButton(*w, AnswerGroup::Quality, 2), &release);
     QCOMPARE(w->drill().Prodleva(), -2);

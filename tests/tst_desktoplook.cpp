@@ -5,6 +5,7 @@
 // colours stay as they are; and a font the desktop forces on the program after it started changes
 // nothing of the window.
 
+#include "about/frmHelp.h"
 #include "darkpalette.h"
 #include "drilltestsupport.h"
 #include "staff/WriteNoty.h"
@@ -161,6 +162,8 @@ private slots:
     void darkPaletteReads_data();
     void darkPaletteReads();
     void switchingBackBringsTheLightLookBack();
+    void helpCardCaptionsRead_data();
+    void helpCardCaptionsRead();
     void desktopFontLeavesTheWindowAsItIs();
     void qt6ctFontLeavesTheWindowAsItIs();
 
@@ -232,6 +235,41 @@ void TestDesktopLook::darkPaletteReads()
     const QColor red = dark[QStringLiteral("verdict")].ink.toHsl();
     QVERIFY2(red.hslHue() <= 10 || red.hslHue() >= 350, qPrintable(red.name()));
     QVERIFY(red.hslSaturation() > 200);
+}
+
+void TestDesktopLook::helpCardCaptionsRead_data()
+{
+    QTest::addColumn<bool>("switchLater");
+    QTest::newRow("Breeze Dark at start") << false;
+    QTest::newRow("Breeze Dark while the card is open") << true;
+}
+
+void TestDesktopLook::helpCardCaptionsRead()
+{
+    // The card's red captions: the design's red on the light card, a red that reads at 4.5:1 on a
+    // dark one, also when the desktop switches while the card is open.
+    QFETCH(bool, switchLater);
+    const auto captionOf = [](frmHelp &card) { return measure(grabbed(card), placeOf(*card.Label1, card)); };
+    // A bold caption's strokes cover whole pixels, bar a little blending at their edges.
+    const auto designRed = [](const QColor &ink) {
+        return qAbs(ink.red() - 255) <= 16 && ink.green() <= 16 && ink.blue() <= 16;
+    };
+    frmHelp light;
+    light.show();
+    QVERIFY2(designRed(captionOf(light).ink), qPrintable(captionOf(light).ink.name()));
+
+    if (!switchLater)
+        QApplication::setPalette(breezeDarkPalette());
+    frmHelp card;
+    card.show();
+    if (switchLater)
+        QApplication::setPalette(breezeDarkPalette());
+    const Figure dark = captionOf(card);
+    QApplication::setPalette(m_light);
+    QVERIFY2(dark.ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(dark.ink.name(), dark.back.name()).arg(dark.ratio)));
+    const QColor red = dark.ink.toHsl();
+    QVERIFY2(red.hslHue() <= 10 || red.hslHue() >= 350, qPrintable(red.name()));
+    QVERIFY2(designRed(captionOf(light).ink), qPrintable(captionOf(light).ink.name()));
 }
 
 void TestDesktopLook::switchingBackBringsTheLightLookBack()

@@ -697,6 +697,13 @@ private:
                  .arg(target->metaObject()->className()));
         m_boxes.answer = chance(0.5) ? Answer::Yes : Answer::No;
         m_replayed = key == Qt::Key_R;
+        // Pressed, then released, as a key comes; Space only released, since its press would
+        // push the focused button down, which no key of the drill does.
+        if (key != Qt::Key_Space) {
+            QKeyEvent press(QEvent::KeyPress, key, mods, QString());
+            QSpontaneKeyEvent::setSpontaneous(&press);
+            QApplication::sendEvent(target, &press);
+        }
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString());
         QSpontaneKeyEvent::setSpontaneous(&release);
         QApplication::sendEvent(target, &release);

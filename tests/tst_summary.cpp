@@ -13,6 +13,8 @@ private slots:
     void noteNames();
     void announcements_data();
     void announcements();
+    void taskAnnouncements_data();
+    void taskAnnouncements();
     void summary();
     void emptySet();
 };
@@ -88,6 +90,40 @@ void TestSummary::announcements()
     QFETCH(QString, note);
     QFETCH(QString, said);
     QCOMPARE(verdictAnnouncement(right, timedOut, QStringLiteral("velká tercie"), note), said);
+}
+
+void TestSummary::taskAnnouncements_data()
+{
+    QTest::addColumn<int>("clef");
+    QTest::addColumn<bool>("secondHidden");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("said");
+    // The task: C up to E flat in the one-line octave.
+    QTest::newRow("recognise") << 0 << false << QString()
+                               << QStringLiteral("Příklad 7: houslový klíč; c jednočárkované, es jednočárkované.");
+    QTest::newRow("construct") << 2 << true << QStringLiteral("malá tercie stoupající")
+                               << QStringLiteral("Příklad 7: basový klíč; c jednočárkované; malá tercie stoupající.");
+    QTest::newRow("construct, after the verdict")
+        << 3 << false << QStringLiteral("malá tercie stoupající")
+        << QStringLiteral("Příklad 7: tenorový klíč; c jednočárkované, es jednočárkované; malá tercie stoupající.");
+    QTest::newRow("no clef") << 4 << false << QString()
+                             << QStringLiteral("Příklad 7: c jednočárkované, es jednočárkované.");
+}
+
+void TestSummary::taskAnnouncements()
+{
+    QFETCH(int, clef);
+    QFETCH(bool, secondHidden);
+    QFETCH(QString, prompt);
+    QFETCH(QString, said);
+    clsNota first = note(22, 0);
+    clsNota second = note(24, -1);
+    second.setHide(secondHidden);
+    const QString text = taskAnnouncement(7, clef, first, second, prompt);
+    QCOMPARE(text, said);
+    // Nothing a speech synthesiser would spell out or read in another language.
+    for (const QChar c : text)
+        QVERIFY2(c.isLetter() || c.isDigit() || c.isSpace() || QStringLiteral(".,:;").contains(c), qPrintable(text));
 }
 
 void TestSummary::summary()

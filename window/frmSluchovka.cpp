@@ -111,8 +111,10 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 #endif
     m_companion = new SetCompanion(
         *this, {m_buttons, *Label2, *lblRightCount, *Label3, *lblCasCount, *Label4, *lblFalseCount,
-                *lblCisUkolu, *lblZadani, *lblHodnoceni, *centralWidget()});
+                *lblCisUkolu, *lblZadani, *lblSipka, *lblHodnoceni, *centralWidget()});
     connect(mnuSouhrn, &QAction::triggered, m_companion, &SetCompanion::showSummary);
+    // Sees the presses that reach this window's controls (eventFilter).
+    qApp->installEventFilter(this);
 
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setParent(this);
@@ -131,11 +133,15 @@ frmSluchovka::frmSluchovka(QWidget *parent)
 
 frmSluchovka::~frmSluchovka()
 {
+    qApp->removeEventFilter(this);
     tmrTimer.stop();
 }
 
 bool frmSluchovka::event(QEvent *event)
 {
+    // A key held as another window takes over is released there, or here without its press.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_pressedKeys.clear();
     // The program's icon comes just after the window's first frame: reading the picture (about a
     // million instructions) can wait until the first frame is out, and the title bar takes the
     // icon when it comes. It is the application's, so that message boxes and the help card show

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -90,8 +91,8 @@ public:
     // platform whose events it feeds.
     void KeyUp(const KeyStroke &key);
     KeyPlatform keyPlatform = KeyPlatform::Generic;
-    // Sounds the task on show again as it was first played, while sound is on: from the moment a
-    // task shows until the next one.
+    // Tells the task on show again to a screen reader and, while sound is on, sounds it again as
+    // it was first played: from the moment a task shows until the next one.
     void replayTask();
 
     // Applying the dialogs. A dialog hands its choice to the drill as it is confirmed; applying
@@ -112,6 +113,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
@@ -121,6 +123,8 @@ private:
     // The handler of the button's array.
     void clickHandler(AnswerGroup group, int index);
     void verdictShown(Verdict verdict, bool timeout);
+    // Tells a screen reader the task on show, as the staff and the prompt show it.
+    void tellTaskShown();
     // Shows what the drill says is on screen, changing only what differs from the last time
     // (everything, the first time).
     void render();
@@ -128,6 +132,8 @@ private:
     void renderGroup(AnswerGroup group, const AnswerGroupShown &shown);
     // Sounds the notes (as their Silent flags say) and then draws them.
     void showNotes(std::int16_t clef, const clsNota &first, const clsNota &second);
+    // Shows or hides an answer frame, telling a screen reader of the buttons inside it too.
+    void showFrame(QGroupBox *frame, bool shown);
     void SetRunning(bool on);
     void StartClock();
     void StopClock();
@@ -174,6 +180,12 @@ private:
     QPointer<frmHelp> m_help;
     frmCoJe *m_about = nullptr;
     bool m_iconAsked = false;
+    // The keys pressed in this window and not yet released: a release acts only for one of them.
+    struct PressedKey {
+        int key;
+        quint32 scanCode;
+    };
+    std::vector<PressedKey> m_pressedKeys;
     TaskPlayer m_player;
     SetCompanion *m_companion = nullptr;
 };

@@ -30,6 +30,9 @@ void frmSluchovka::ShowTask()
     render();
     if (!shown)
         return;
+    // Told unasked, after the last verdict's words: the staff's description alone is not spoken
+    // while the focus is elsewhere, and the focus is on "Ukončit sadu".
+    tellTaskShown();
     // The verdict prints the interval's name; laid out while the student listens, the verdict's
     // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
     // still precede.
@@ -63,7 +66,7 @@ void frmSluchovka::render()
     const std::array<QGroupBox *, 4> frames{fraIntervaly, fraVelikost, fraNoty, fraPosuvky};
     for (std::size_t g = 0; g < frames.size(); ++g)
         if (all || s.framesShown[g] != was.framesShown[g])
-            frames[g]->setVisible(s.framesShown[g]);
+            showFrame(frames[g], s.framesShown[g]);
     // The frames go off before their buttons change: at the end of a set the buttons, off since
     // the verdict, then keep their look, and only the marked ones repaint.
     if (all || s.running != was.running)
@@ -292,6 +295,12 @@ void frmSluchovka::answerPressed(AnswerGroup group, int index)
     render();
     if (result.verdict != Verdict::None)
         verdictShown(result.verdict, false);
+}
+
+void frmSluchovka::tellTaskShown()
+{
+    const StaffShown &staff = m_shown.staff;
+    m_companion->taskShown(m_drill.shownTaskNumber(), staff.clef, staff.first, staff.second, m_shown.prompt.spoken);
 }
 
 void frmSluchovka::verdictShown(Verdict verdict, bool timeout)

@@ -8,6 +8,7 @@
 #include "settings/frmZpusob.h"
 #include "sound/soundlayer.h"
 #include "staff/WriteNoty.h"
+#include "ui/screenreader.h"
 #include "window/timebar.h"
 
 #include <QGroupBox>
@@ -65,6 +66,14 @@ void frmSluchovka::applyZpusob()
     } else {
         m_player.MidiClose();
     }
+}
+
+void frmSluchovka::showFrame(QGroupBox *frame, bool shown)
+{
+    if (frame->isHidden() != shown)
+        return;
+    frame->setVisible(shown);
+    tellShownWithContents(frame, shown);
 }
 
 void frmSluchovka::cmdRozsah_Click()

@@ -4,7 +4,7 @@
 #include "music/notenames.h"
 
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace sluchovka {
@@ -60,8 +60,14 @@ frmSouhrn::frmSouhrn(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmSouhrn"));
     setWindowTitle(QStringLiteral("Souhrn sady"));
     // Nothing of a set outlives the program: the summary is made afresh each time it is shown.
-    txtSouhrn = new QTextBrowser(this);
+    // A read-only text edit, not a browser: Qt gives a browser the role of a static label, which
+    // screen readers read whole or not at all, and no caret for the arrows to move.
+    txtSouhrn = new QTextEdit(this);
     txtSouhrn->setObjectName(QStringLiteral("txtSouhrn"));
+    txtSouhrn->setReadOnly(true);
+    txtSouhrn->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Tab leaves the text for the button, as in any dialog.
+    txtSouhrn->setTabChangesFocus(true);
     txtSouhrn->setAccessibleName(QStringLiteral("Souhrn sady"));
     txtSouhrn->setAccessibleDescription(QStringLiteral("Správné a chybné odpovědi podle intervalů, velikostí "
                                                        "a klíčů a chybné příklady se správnou odpovědí"));
@@ -79,6 +85,7 @@ void frmSouhrn::showSummary(const SetSummary &summary)
 {
     txtSouhrn->setHtml(summaryHtml(summary));
     // The reader starts at the top, with the totals.
+    txtSouhrn->moveCursor(QTextCursor::Start);
     txtSouhrn->setFocus();
 }
 

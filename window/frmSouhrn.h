@@ -5,19 +5,20 @@
 #include <QDialog>
 
 class QPushButton;
-class QTextBrowser;
+class QTextEdit;
 
 namespace sluchovka {
 
 // The summary of the set so far: right and wrong answers per interval, quality and clef, and the
-// missed tasks with their right answers, as text a screen reader reads line by line.
+// missed tasks with their right answers, as read-only text with a caret that the arrows move, so
+// that a screen reader reads it line by line.
 class frmSouhrn : public QDialog {
     Q_OBJECT
 public:
     explicit frmSouhrn(QWidget *owner);
     void showSummary(const SetSummary &summary);
 
-    QTextBrowser *txtSouhrn = nullptr;
+    QTextEdit *txtSouhrn = nullptr;
     QPushButton *cmdOK = nullptr;
 };
 

@@ -3,11 +3,11 @@
 #include "drill/answerkey.h"
 #include "drill/screen.h"
 #include "music/notenames.h"
+#include "ui/screenreader.h"
 #include "window/frmSouhrn.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -40,6 +40,15 @@ public:
     QStringList actionNames() const override
     {
         return QStringList{pressAction(), toggleAction()} + QAccessibleWidget::actionNames();
+    }
+
+    // The frame's name is read as the reader enters the frame; Qt's label relation to the frame
+    // would have it said again with every button.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto &relation) { return relation.second.testFlag(QAccessible::Label); });
+        return all;
     }
 
     void doAction(const QString &action) override
@@ -125,9 +134,6 @@ void SetCompanion::nameControls(const CompanionControls &controls)
             case AnswerGroup::Accidental: name = QString::fromUtf8(kAccidentalNames[static_cast<std::size_t>(i)]); break;
             }
             button->setAccessibleName(name);
-            // The frame it answers in, as a sighted student reads it above the buttons.
-            if (auto *frame = qobject_cast<QGroupBox *>(button->parentWidget()))
-                button->setAccessibleDescription(frame->title());
             useInterface(button, new AnswerButtonAccessible(button));
         }
     }
@@ -150,6 +156,9 @@ void SetCompanion::nameControls(const CompanionControls &controls)
     }
     controls.lblZadani.setAccessibleDescription(QStringLiteral("Interval, který máte vytvořit"));
     controls.lblHodnoceni.setAccessibleDescription(QStringLiteral("Hodnocení odpovědi"));
+    // The prompt reads in words, its direction among them; the arrow beside an abbreviation
+    // would be read as a bare symbol.
+    hideFromScreenReaders(&controls.lblSipka);
 }
 
 void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,
@@ -160,6 +169,12 @@ void SetCompanion::verdictShown(const Ukol &task, int number, bool right, bool t
     m_record.push_back({number, task.Klic, *task.Nota1, *task.Nota2, recognise, right, timedOut});
     const QString expected = recognise ? QString() : czechToneTitle(task.Nota2->Nazev(), task.Nota2->Posuvka());
     m_announcer->announce(verdictAnnouncement(right, timedOut, intervalName, expected));
+}
+
+void SetCompanion::taskShown(int number, std::int32_t clef, const clsNota &first, const clsNota &second,
+                             const QString &prompt)
+{
+    m_announcer->announce(taskAnnouncement(number, clef, first, second, prompt));
 }
 
 frmSouhrn *SetCompanion::summaryWindow() const

@@ -23,13 +23,13 @@ struct CompanionControls {
     QLabel &Label2, &lblRightCount;
     QLabel &Label3, &lblCasCount;
     QLabel &Label4, &lblFalseCount;
-    QLabel &lblCisUkolu, &lblZadani, &lblHodnoceni;
+    QLabel &lblCisUkolu, &lblZadani, &lblSipka, &lblHodnoceni;
     QWidget &announcerParent; // where the spoken verdict's status line goes
 };
 
 // What the main window offers beyond what it draws: the Czech names a screen reader reads for
-// its controls, answer buttons whose accessible action answers as a click does, the verdict
-// spoken once as it is shown, and the summary of the set so far, kept until the next Start and
+// its controls, answer buttons whose accessible action answers as a click does, each task and each
+// verdict spoken once as it is shown, and the summary of the set so far, kept until the next Start and
 // never beyond the program's end. The summary opens from the window's menu (showSummary).
 class SetCompanion : public QObject {
     Q_OBJECT
@@ -41,6 +41,12 @@ public:
     // A verdict as the window shows it, for the task in slot `number`.
     void verdictShown(const Ukol &task, int number, bool right, bool timedOut, bool recognise,
                       const QString &intervalName);
+
+    // A task as the window shows it (or shows again at the replay key), for the task in slot
+    // `number`: its clef and its notes as the staff shows them (a hidden one is not told), and
+    // `prompt`, the interval to build in words, empty in recognise mode.
+    void taskShown(int number, std::int32_t clef, const clsNota &first, const clsNota &second,
+                   const QString &prompt);
 
     VerdictAnnouncer *announcer() const { return m_announcer; }
     void showSummary();

@@ -300,6 +300,12 @@ class Check:
                 raise Failure(f"buttons of {panel!r} read {got}, not {names}")
             if not showing(self.panels[panel]):
                 raise Failure(f"the frame {panel!r} is not showing")
+            # As the client keeps them: a frame shown by a change of mode tells its buttons too,
+            # or a screen reader's flat review passes them over as hidden.
+            hidden = [b.name for b in self.buttons(panel)
+                      if not (showing(b) and b.getState().contains(pyatspi.STATE_VISIBLE))]
+            if hidden:
+                raise Failure(f"buttons of {panel!r} not showing and visible: {hidden}")
             roles = {b.getRoleName() for b in self.buttons(panel)}
             self.log(f"tree: {panel}: {', '.join(got)} ({'/'.join(sorted(roles))})")
 
@@ -307,7 +313,11 @@ class Check:
         return ["Název tónu", "Posuvky"] if self.construct else ["Název intervalu", "Velikost"]
 
     def announcements(self):
-        return [e for e in self.events if e[0] == "announce"]
+        """The verdicts spoken unasked; the tasks are told by announcements of their own."""
+        return [e for e in self.events if e[0] == "announce" and not e[2].startswith("Příklad ")]
+
+    def task_told(self, n, since):
+        return [e[2] for e in self.events[since:] if e[0] == "announce" and e[2].startswith(f"Příklad {n}:")]
 
     # --- The drill, step by step; each yield is a condition the main loop waits for -------
 
@@ -388,6 +398,12 @@ class Check:
             raise Failure(f"task {n}: the staff tells a text before the verdict: {texts}")
         if n > 1 and not self.staff_told(description, self.task_mark):
             raise Failure(f"task {n}: no description event told {description!r}")
+        # Spoken unasked before the first key: number, clef and notes, the interval to build.
+        expected_told = f"Příklad {n}: {description}" + (f"; {self.prompt.name}" if self.construct else "") + "."
+        yield self.wait(f"task {n} told", lambda: self.task_told(n, self.task_mark), 10)
+        told = self.task_told(n, self.task_mark)
+        if told != [expected_told]:
+            raise Failure(f"task {n}: told {told}, expected {expected_told!r}")
         self.task_mark = mark
         if self.construct:
             prompt = self.prompt.name
