@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace sluchovka;
@@ -25,6 +26,8 @@ private slots:
     void constructPrompt();
     void answerTimeComesFromTheLimitBox();
     void refusedNoteIsReportedByTheWindow();
+    void lateClickOnAButtonThatWentOff_data();
+    void lateClickOnAButtonThatWentOff();
 };
 
 void TestMainWindow::opensIdle()
@@ -308,6 +311,35 @@ void TestMainWindow::refusedNoteIsReportedByTheWindow()
     QCOMPARE(boxes.requests[0].title, QStringLiteral("Sluchovka"));
     QCOMPARE(boxes.requests[0].icon, MessageIcon::Error);
     QCOMPARE(w->staffView().layout(), before);
+}
+
+void TestMainWindow::lateClickOnAButtonThatWentOff_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Start") << "cmdStart";
+    QTest::newRow("method dialog") << "cmdZpusob";
+    QTest::newRow("range dialog") << "cmdRozsah";
+}
+
+void TestMainWindow::lateClickOnAButtonThatWentOff()
+{
+    // An access key (Alt+S) clicks its button in an animation that lands 100 ms later, on the
+    // button as it is then: a set started meanwhile must go on untouched.
+    QFETCH(QString, name);
+    auto w = makeWindow();
+    int shown = 0;
+    w->showModal = [&shown](QDialog &) { ++shown; };
+    QPushButton *late = button(*w, qPrintable(name));
+    QSignalSpy landed(late, &QAbstractButton::clicked);
+    late->animateClick();
+    w->cmdStart_Click();
+    w->tmrTimer_Timer();
+    w->selectAnswer(AnswerGroup::Interval, (w->drill().Reseni().Interval + 1) % 10);
+    QVERIFY(landed.wait(2000));
+    QCOMPARE(w->drill().Sekundy(), 1);
+    QCOMPARE(w->drill().wrongCount(), 1);
+    QCOMPARE(w->drill().Aktualni(), 2);
+    QCOMPARE(shown, 0);
 }
 
 QTEST_MAIN(TestMainWindow)

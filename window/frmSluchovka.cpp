@@ -342,6 +342,10 @@ frmZpusob &frmSluchovka::Zpusob()
 
 void frmSluchovka::cmdStart_Click()
 {
+    // Only between sets, whatever reaches the handler: an access key's animated click lands
+    // 100 ms after the key, on the button as it is then, off or not.
+    if (m_drill.running())
+        return;
     m_drill.start(*m_random);
     m_companion->setStarted();
     render();

@@ -48,6 +48,10 @@ void frmSluchovka::cmdZastav_Click()
 
 void frmSluchovka::cmdZpusob_Click()
 {
+    // The settings never change within a set (see cmdStart_Click for why the button alone does
+    // not keep it so).
+    if (m_drill.running())
+        return;
     // Sound may be turned on here: its module loads meanwhile, off this thread.
     prepareSoundLayer();
     showModal(Zpusob());
@@ -78,6 +82,8 @@ void frmSluchovka::showFrame(QGroupBox *frame, bool shown)
 
 void frmSluchovka::cmdRozsah_Click()
 {
+    if (m_drill.running())
+        return;
     showModal(Nastaveni());
     if (Nastaveni().result() == QDialog::Accepted)
         applyNastaveni();
