@@ -3,6 +3,9 @@
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 #include <glib.h>
+#ifdef SLUCHOVKA_WITH_PIPEWIRE
+#include <pipewire/pipewire.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -156,9 +159,22 @@ private:
     fluid_audio_driver_t *m_driver = nullptr;
 };
 
+// FluidSynth's PipeWire driver leaves the library's set-up to the application: without it every
+// start fails ("can't make support.system handle") and only PipeWire's pulse server, where there
+// is one, would sound. Once per process, before the first start.
+void preparePipeWire()
+{
+#ifdef SLUCHOVKA_WITH_PIPEWIRE
+    static std::once_flag once;
+    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+#endif
+}
+
 std::unique_ptr<AudioDriver> startFluid(const std::string &driver, const DriverSettings &settings,
                                         RenderCallback render, void *data)
 {
+    if (driver == "pipewire")
+        preparePipeWire();
     SettingsPtr s(new_fluid_settings());
     if (!s)
         return nullptr;
