@@ -32,8 +32,6 @@ using Clock = std::chrono::steady_clock;
 // The note the level is set by: middle C of the piano at the velocity the staff view sends.
 constexpr int CalibrationKey = 60;
 constexpr int CalibrationFrames = 344 * NoteEngine::BlockFrames; // whole blocks: nothing is left to play later
-constexpr float MinGain = 0.1F;
-constexpr float MaxGain = 4.0F;
 
 // A server that takes longer than this to accept a connection is taken for one that is not there.
 constexpr int ProbeTimeoutMs = 200;
@@ -297,8 +295,7 @@ std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::stri
         // Samples that are missing, broken or all zero load without complaint and sound nothing.
         if (20.0 * std::log10(std::max(peak, 1e-12F)) < SilentBelowDbfs)
             continue;
-        const float gain = static_cast<float>(std::pow(10.0, TargetPeakDbfs / 20.0)) / peak;
-        fluid_synth_set_gain(s, std::clamp(gain, MinGain, MaxGain));
+        fluid_synth_set_gain(s, gainFor(peak));
         // Not a system reset: that lets the note ring out in its release, even after this.
         fluid_synth_all_sounds_off(s, -1);
         fluid_synth_reverb_on(s, -1, 1);
@@ -307,6 +304,12 @@ std::unique_ptr<SoundfontSynth> SoundfontSynth::load(const std::vector<std::stri
         return synth;
     }
     return nullptr;
+}
+
+float SoundfontSynth::gainFor(float peak)
+{
+    const double gain = std::pow(10.0, TargetPeakDbfs / 20.0) / std::max(double(peak), 1e-12);
+    return static_cast<float>(std::clamp(gain, double(MinGain), double(MaxGain)));
 }
 
 const std::string &SoundfontSynth::soundfontPath() const { return d->soundfontPath; }
@@ -623,6 +626,7 @@ void FluidSynthOutput::Shared::run()
             fresh->settings.periodFrames = options.periodFrames;
             fresh->settings.periods = options.periods;
             fresh->settings.realtimePriority = options.realtimePriority;
+            fresh->settings.pulseAdjustLatency = options.pulseAdjustLatency;
             fresh->settings.audioFile = e.audioFile;
             lock.unlock();
             bool playing = false;

@@ -44,6 +44,14 @@ public:
     static constexpr double TargetPeakDbfs = -12.0;
     // A soundfont whose test note peaks below this cannot sound and is passed over.
     static constexpr double SilentBelowDbfs = -70.0;
+    // The bounds of the gain the level is set with: a soundfont far quieter or louder than the
+    // others is brought nearer to them, no further.
+    static constexpr float MinGain = 0.1F;
+    static constexpr float MaxGain = 4.0F;
+
+    // The gain that brings a note whose peak is `peak` at gain 1 to TargetPeakDbfs, within the
+    // bounds.
+    static float gainFor(float peak);
 
     // Loads the first soundfont of the list that FluidSynth reads and that sounds a test note;
     // null when none does, or when `control` stops it.
@@ -96,6 +104,7 @@ public:
         int periodFrames = DefaultPeriodFrames;
         int periods = DefaultPeriods;
         int realtimePriority = 0; // the driver thread's, where the process may set it; 0: none
+        bool pulseAdjustLatency = true;
     };
 
     static constexpr std::chrono::milliseconds StallLimit {400};
