@@ -183,6 +183,7 @@ std::unique_ptr<AudioDriver> startFluid(const std::string &driver, const DriverS
     fluid_settings_setint(s.get(), "audio.period-size", settings.periodFrames);
     fluid_settings_setint(s.get(), "audio.periods", settings.periods);
     fluid_settings_setint(s.get(), "audio.realtime-prio", settings.realtimePriority);
+    fluid_settings_setint(s.get(), "audio.pulseaudio.adjust-latency", settings.pulseAdjustLatency ? 1 : 0);
     auto sink = std::make_unique<FluidDriver>(driver, std::move(s), render, data);
     return sink->start() ? std::move(sink) : nullptr;
 }

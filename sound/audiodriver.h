@@ -24,6 +24,7 @@ struct DriverSettings {
     int periodFrames = DriverPeriodFrames;
     int periods = DriverPeriods;
     int realtimePriority = 0; // FluidSynth's audio.realtime-prio; 0: ordinary
+    bool pulseAdjustLatency = true; // FluidSynth's audio.pulseaudio.adjust-latency
     std::string audioFile;    // where the file driver writes
 };
 
