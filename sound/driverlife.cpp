@@ -236,6 +236,10 @@ void FluidSynthOutput::Shared::run()
             fresh->settings.pulseAdjustLatency = options.pulseAdjustLatency;
             fresh->settings.audioFile = e.audioFile;
             lock.unlock();
+            // What was asked for while nothing played would come late now. Dropped before the
+            // driver starts, as its first callbacks may come before the start has returned; the
+            // output takes no notes meanwhile, as it is not ready.
+            engine.dropWaiting();
             bool playing = false;
             if (startCountedThread([fresh] { fresh->run(); })) {
                 playback->currentDriver.store(fresh.get(), std::memory_order_release);
@@ -248,8 +252,6 @@ void FluidSynthOutput::Shared::run()
             lock.lock();
             if (playing) {
                 link = std::move(fresh);
-                // What was asked for while nothing played would come late now.
-                engine.dropWaiting();
                 soundfontPath = playback->synth->soundfontPath();
                 driverName = link->name;
                 ++driverStarts;

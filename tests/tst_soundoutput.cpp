@@ -484,6 +484,10 @@ void TestSoundOutput::notesAskedForDuringAnOutageDoNotSoundLate()
     spinUntil([] { return false; }, 2500);
     const int starts = output.driverStarts();
     pulse.pause();
+    // The driver may still write what the server granted before it stopped (a period or two),
+    // and that is played when the server goes on: the notes are asked for once nothing more can
+    // go that way, and before the output notices the stall.
+    spinUntil([] { return false; }, 150);
     QVERIFY(output.isReady()); // not noticed yet: the notes are taken
     output.noteOn(60, NoteVelocity);
     output.noteOnAfter(64, NoteVelocity, 300ms);
