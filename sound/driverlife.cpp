@@ -234,6 +234,8 @@ void FluidSynthOutput::Shared::run()
             fresh->settings.periods = options.periods;
             fresh->settings.realtimePriority = options.realtimePriority;
             fresh->settings.pulseAdjustLatency = options.pulseAdjustLatency;
+            fresh->settings.pipewirePeriodFrames = options.pipewirePeriodFrames;
+            fresh->settings.pipewireDataThread = options.pipewireDataThread;
             fresh->settings.audioFile = e.audioFile;
             lock.unlock();
             // What was asked for while nothing played would come late now. Dropped before the

@@ -40,6 +40,8 @@ public:
         int periods = DefaultPeriods;
         int realtimePriority = 0; // the driver thread's, where the process may set it; 0: none
         bool pulseAdjustLatency = true;
+        int pipewirePeriodFrames = PipeWirePeriodFrames;
+        bool pipewireDataThread = true;
     };
 
     static constexpr std::chrono::milliseconds StallLimit {400};

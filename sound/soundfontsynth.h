@@ -2,6 +2,7 @@
 
 // The synthesiser: a General MIDI soundfont loaded into FluidSynth, at a level set by ear.
 
+#include "sound/audiodriver.h"
 #include "sound/noteengine.h"
 #include "sound/soundfontfile.h"
 
@@ -15,7 +16,7 @@ namespace sluchovka {
 // output, and a way to render it to memory.
 class SoundfontSynth : public NoteSynth {
 public:
-    static constexpr double SampleRate = 44100.0;
+    static constexpr double SampleRate = DriverSampleRate;
     static constexpr double TargetPeakDbfs = -12.0;
     // A soundfont whose test note peaks below this cannot sound and is passed over.
     static constexpr double SilentBelowDbfs = -70.0;

@@ -577,12 +577,13 @@ void TestSoundOutput::soundOffFadesWithoutAStep()
     FluidSynthOutput output({{m_soundfont}, false});
     output.open();
     QVERIFY(output.waitUntilSettled());
+    const auto ms = [](double n) { return int(std::lround(n * FluidSynthOutput::SampleRate / 1000.0)); };
     output.noteOn(67, NoteVelocity);
-    const auto ringing = pull(output, 13230); // 300 ms
-    const double level = peakOf(ringing, ringing.size() - 441, ringing.size());
+    const auto ringing = pull(output, ms(300));
+    const double level = peakOf(ringing, ringing.size() - std::size_t(ms(10)), ringing.size());
     QVERIFY(level > 0.01);
     output.close();
-    const auto after = pull(output, 4410);
+    const auto after = pull(output, ms(100));
     const std::size_t fade = std::size_t(NoteEngine::FadeMs / 1000.0 * FluidSynthOutput::SampleRate);
     // Down to nothing within the fade and a block...
     QCOMPARE(peakOf(after, fade + NoteEngine::BlockFrames, after.size()), 0.0);
@@ -590,21 +591,21 @@ void TestSoundOutput::soundOffFadesWithoutAStep()
     // a small part of the note's level, and no jump from sample to sample larger than the
     // note's own.
     double largestStep = 0.0;
-    for (std::size_t i = ringing.size() - 441; i < ringing.size(); ++i)
+    for (std::size_t i = ringing.size() - std::size_t(ms(10)); i < ringing.size(); ++i)
         largestStep = std::max(largestStep, double(std::fabs(ringing[i] - ringing[i - 1])));
     double fadeStep = std::fabs(after[0] - ringing.back());
     for (std::size_t i = 1; i < fade + NoteEngine::BlockFrames; ++i)
         fadeStep = std::max(fadeStep, double(std::fabs(after[i] - after[i - 1])));
     QVERIFY2(fadeStep <= largestStep, qPrintable(QStringLiteral("%1 %2").arg(fadeStep).arg(largestStep)));
-    const double lastMs = peakOf(after, fade - 44, fade);
+    const double lastMs = peakOf(after, fade - std::size_t(ms(1)), fade);
     QVERIFY2(lastMs < 0.15 * level, qPrintable(QStringLiteral("%1 of %2").arg(lastMs).arg(level)));
 
     // Sound on again: a new note at full level, nothing of the old one.
     output.open();
     QVERIFY(output.waitUntilSettled());
-    QVERIFY(peakOf(pull(output, 4410), 0, 4410) < 1e-4);
+    QVERIFY(peakOf(pull(output, ms(100))) < 1e-4);
     output.noteOn(67, NoteVelocity);
-    const auto again = pull(output, 13230);
+    const auto again = pull(output, ms(300));
     QVERIFY(peakOf(again, 0, again.size()) > 2.0 * level);
 }
 

@@ -5,10 +5,12 @@
 // driver that plays on it) and recorder() (a fresh recording of its sink: ok(), size(),
 // samples(), timeOf(index)).
 //
-// A run is configured by a word [driver:]PERIODxCOUNT[rt][noadj]: the audio driver (the server's
-// own by default), the period and count of periods, "rt" for
-// the driver's thread at real-time priority 10, "noadj" for FluidSynth's PulseAudio driver without
-// its latency adjustment. SOUND_BENCH_LOAD is the number of spinning threads per core (1 by
+// A run is configured by a word [driver:]PERIODxCOUNT[rt|nort][noadj][@RATE]: the audio driver (the
+// server's own by default), the period and count of periods, "rt" for the driver's thread at
+// real-time priority 10, "nort" for the PipeWire driver's callback on its loop thread rather than
+// on the stream's real-time data thread, "noadj" for
+// FluidSynth's PulseAudio driver without its latency adjustment, and a rate for the driver other
+// than the synthesiser's. SOUND_BENCH_LOAD is the number of spinning threads per core (1 by
 // default; 0 for a quiet machine) and SOUND_BENCH_RUNS the runs to make (by default
 // "dropouts latency spacing comeback").
 
@@ -36,6 +38,8 @@ constexpr int Rate = 44100;
 
 struct RunConfig {
     std::string driver; // empty: the server's own
+    double rate = 0;    // the driver's rate where not the synthesiser's: the notes then play the
+                        // engine directly, out of tune, which changes no timing
     FluidSynthOutput::Options options;
     std::string word;
 };
@@ -45,6 +49,10 @@ inline RunConfig parseRun(const QString &word)
     RunConfig run;
     run.word = word.toStdString();
     QString rest = word;
+    if (const qsizetype at = rest.indexOf(QLatin1Char('@')); at >= 0) {
+        run.rate = rest.mid(at + 1).toDouble();
+        rest = rest.left(at);
+    }
     if (const qsizetype colon = rest.indexOf(QLatin1Char(':')); colon >= 0) {
         run.driver = rest.left(colon).toStdString();
         rest = rest.mid(colon + 1);
@@ -53,13 +61,17 @@ inline RunConfig parseRun(const QString &word)
         run.options.pulseAdjustLatency = false;
         rest.chop(5);
     }
-    if (rest.endsWith(QStringLiteral("rt"))) {
+    if (rest.endsWith(QStringLiteral("nort"))) {
+        run.options.pipewireDataThread = false;
+        rest.chop(4);
+    } else if (rest.endsWith(QStringLiteral("rt"))) {
         run.options.realtimePriority = 10;
         rest.chop(2);
     }
     const QStringList parts = rest.split(QLatin1Char('x'));
     if (parts.size() == 2) {
         run.options.periodFrames = parts[0].toInt();
+        run.options.pipewirePeriodFrames = parts[0].toInt();
         run.options.periods = parts[1].toInt();
     }
     return run;
@@ -140,43 +152,6 @@ inline std::string driverOf(const RunConfig &run, const std::string &serverDrive
     return run.driver.empty() ? serverDriver : run.driver;
 }
 
-// A run of notes with every core busy through the output as the program makes it: a note every
-// quarter of a second, so that the sound never falls silent by itself.
-template <typename Server>
-void dropOutRun(const char *name, Server &server, const std::string &soundfont, RunConfig run, double seconds)
-{
-    const std::string driver = driverOf(run, server.driver());
-    qputenv("SLUCHOVKA_AUDIO_DRIVER", driver.c_str());
-    run.options.soundfonts = {soundfont};
-    FluidSynthOutput output(run.options);
-    output.open();
-    if (!output.waitUntilSettled() || output.driverName() != driver) {
-        std::printf("%s: the output did not start on the server with %s\n", name, driver.c_str());
-        return;
-    }
-    auto recorder = server.recorder();
-    // A null sink's first second and a half after a stream opens can deliver only a few periods.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    int dropouts = 0;
-    double loaded = 0;
-    {
-        Load load(busyThreads());
-        const std::size_t from = recorder->size();
-        output.noteOn(60, NoteVelocity);
-        const auto start = Clock::now();
-        for (int n = 1; Clock::now() - start < std::chrono::duration<double>(seconds); ++n) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(250 * n));
-            output.noteOn(55 + (n * 7) % 24, NoteVelocity);
-        }
-        const auto x = recorder->samples();
-        dropouts = dropOuts(x, firstSound(x, from), x.size());
-        loaded = double(x.size() - from) / Rate;
-    }
-    std::printf("%s dropouts config %s load %u loaded_s %.1f dropouts %d restarts %d\n", name, run.word.c_str(),
-                loopsPerCore(), loaded, dropouts, output.driverStarts() - 1);
-    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
-}
-
 // A driver as the output starts it, playing a note engine of its own: for the runs that strike
 // notes directly.
 struct DirectPlayer {
@@ -184,7 +159,8 @@ struct DirectPlayer {
     NoteEngine engine {FluidSynthOutput::SampleRate};
     std::unique_ptr<AudioDriver> driver;
 
-    DirectPlayer(const std::string &soundfont, const std::string &driverName, const FluidSynthOutput::Options &options)
+    DirectPlayer(const std::string &soundfont, const std::string &driverName, const FluidSynthOutput::Options &options,
+                 double rate = 0)
         : synth(SoundfontSynth::load({soundfont}))
     {
         if (!synth)
@@ -196,11 +172,62 @@ struct DirectPlayer {
         settings.periods = options.periods;
         settings.realtimePriority = options.realtimePriority;
         settings.pulseAdjustLatency = options.pulseAdjustLatency;
+        settings.pipewirePeriodFrames = options.pipewirePeriodFrames;
+        settings.pipewireDataThread = options.pipewireDataThread;
+        if (rate > 0)
+            settings.sampleRate = rate;
         driver = startAudioDriver(driverName, settings,
                                   [](void *data, float *l, float *r, int n) { static_cast<NoteEngine *>(data)->render(l, r, n); },
                                   &engine);
     }
 };
+
+// A run of notes with every core busy through the output as the program makes it: a note every
+// quarter of a second, so that the sound never falls silent by itself.
+template <typename Server>
+void dropOutRun(const char *name, Server &server, const std::string &soundfont, RunConfig run, double seconds)
+{
+    const std::string driver = driverOf(run, server.driver());
+    qputenv("SLUCHOVKA_AUDIO_DRIVER", driver.c_str());
+    run.options.soundfonts = {soundfont};
+    FluidSynthOutput output(run.options);
+    std::unique_ptr<DirectPlayer> direct;
+    if (run.rate > 0) {
+        direct = std::make_unique<DirectPlayer>(soundfont, driver, run.options, run.rate);
+        if (!direct->driver) {
+            std::printf("%s: the driver did not start at %.0f Hz\n", name, run.rate);
+            return;
+        }
+    } else {
+        output.open();
+        if (!output.waitUntilSettled() || output.driverName() != driver) {
+            std::printf("%s: the output did not start on the server with %s\n", name, driver.c_str());
+            return;
+        }
+    }
+    const auto strike = [&](int key) { direct ? direct->engine.noteOn(key, NoteVelocity) : output.noteOn(key, NoteVelocity); };
+    auto recorder = server.recorder();
+    // A null sink's first second and a half after a stream opens can deliver only a few periods.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    int dropouts = 0;
+    double loaded = 0;
+    {
+        Load load(busyThreads());
+        const std::size_t from = recorder->size();
+        strike(60);
+        const auto start = Clock::now();
+        for (int n = 1; Clock::now() - start < std::chrono::duration<double>(seconds); ++n) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(250 * n));
+            strike(55 + (n * 7) % 24);
+        }
+        const auto x = recorder->samples();
+        dropouts = dropOuts(x, firstSound(x, from), x.size());
+        loaded = double(x.size() - from) / Rate;
+    }
+    std::printf("%s dropouts config %s load %u loaded_s %.1f dropouts %d restarts %d\n", name, run.word.c_str(),
+                loopsPerCore(), loaded, dropouts, output.driverStarts() - 1);
+    qunsetenv("SLUCHOVKA_AUDIO_DRIVER");
+}
 
 // Waits, at most 4 s, until the sink has been silent (below -80 dBFS) for 50 ms.
 template <typename Recorder>
@@ -219,7 +246,7 @@ void waitForSilence(Recorder &recorder)
 template <typename Server>
 void latencyRun(const char *name, Server &server, const std::string &soundfont, bool busy, const RunConfig &run)
 {
-    DirectPlayer player(soundfont, driverOf(run, server.driver()), run.options);
+    DirectPlayer player(soundfont, driverOf(run, server.driver()), run.options, run.rate);
     if (!player.driver) {
         std::printf("%s: the driver did not start\n", name);
         return;
@@ -277,7 +304,7 @@ inline std::size_t attackAfter(const std::vector<float> &x, std::size_t from)
 template <typename Server>
 void spacingRun(const char *name, Server &server, const std::string &soundfont, const RunConfig &run)
 {
-    DirectPlayer player(soundfont, driverOf(run, server.driver()), run.options);
+    DirectPlayer player(soundfont, driverOf(run, server.driver()), run.options, run.rate);
     if (!player.driver) {
         std::printf("%s: the driver did not start\n", name);
         return;
@@ -349,7 +376,9 @@ int runAll(const char *name, Server &server, const std::string &soundfont, const
     for (qsizetype i = 1; i < args.size(); ++i)
         runs.push_back(parseRun(args[i]));
     if (runs.empty())
-        runs.push_back(parseRun(QStringLiteral("%1x%2").arg(FluidSynthOutput::DefaultPeriodFrames).arg(FluidSynthOutput::DefaultPeriods)));
+        runs.push_back(parseRun(QStringLiteral("%1x%2")
+                                    .arg(server.driver() == "pipewire" ? PipeWirePeriodFrames : FluidSynthOutput::DefaultPeriodFrames)
+                                    .arg(FluidSynthOutput::DefaultPeriods)));
     if (wanted("dropouts"))
         for (const auto &run : runs)
             dropOutRun(name, server, soundfont, run, seconds);
