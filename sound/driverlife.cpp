@@ -37,6 +37,7 @@ struct DriverLink {
     std::string name;                // set before Playing
 
     std::uint64_t errorsAtStart = 0;
+    Clock::time_point startedAt; // set before Playing
     std::atomic<bool> calledBack {false};
     std::atomic<std::int64_t> firstCallbackNs {0};
     std::atomic<std::int64_t> lastCallbackNs {0};
@@ -76,8 +77,10 @@ struct DriverLink {
                 break;
         }
         std::unique_lock lock(mutex);
-        if (driver)
+        if (driver) {
             name = driver->name();
+            startedAt = Clock::now();
+        }
         state = driver ? State::Playing : State::Failed;
         changed.notify_all();
         changed.wait(lock, [this] { return stopWanted; });
@@ -112,13 +115,15 @@ struct DriverLink {
         return state == State::Stopped;
     }
 
-    // An error from a driver's thread since this one started, or callbacks that stopped.
+    // An error from a driver's thread since this one started, callbacks that stopped, or none
+    // at all within StartGrace of the start: a PipeWire stream whose server went before it was
+    // linked logs nothing and would otherwise count as playing for good.
     bool dead() const
     {
         if (driverErrorCount() != errorsAtStart)
             return true;
         if (!calledBack.load(std::memory_order_acquire))
-            return false;
+            return Clock::now() - startedAt > StartGrace;
         // A stream's first periods may come slowly (a PulseAudio null sink gives few in its
         // first two seconds): only a stream that has played a while is judged by its pace.
         const auto now = Clock::now();
