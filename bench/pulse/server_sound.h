@@ -34,7 +34,7 @@
 namespace sluchovka::bench {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Rate = 44100;
+constexpr int Rate = 44100; // of the recordings
 
 struct RunConfig {
     std::string driver; // empty: the server's own
@@ -318,7 +318,7 @@ void spacingRun(const char *name, Server &server, const std::string &soundfont, 
         waitForSilence(*recorder);
         const std::size_t from = recorder->size();
         player.engine.noteOn(55 + i, 40);
-        player.engine.noteOnAfter(62 + i, 127, std::llround(0.999 * Rate));
+        player.engine.noteOnAfter(62 + i, 127, std::llround(0.999 * FluidSynthOutput::SampleRate));
         std::this_thread::sleep_for(std::chrono::milliseconds(1400));
         const auto x = recorder->samples();
         const std::size_t first = firstSound(x, from);
