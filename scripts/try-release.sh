@@ -5,8 +5,9 @@
 #   1. a root made by debootstrap (minbase, with git and nothing else), an ordinary user without
 #      sudo, and the branch checked out into the user's home by git clone;
 #   2. the user runs scripts/run.sh in a login shell (su -l: the release's own login umask, 0002
-#      on Debian 12 and 13, where a user's group is the user's own): it must stop with the line
-#      to run as root, and a failing status; root runs that line, and the user runs
+#      on Debian 13, where a user's group is the user's own; a minimal Debian 12 gives 0022, and
+#      SLUCHOVKA_TRY_UMASK=0002 sets that for every command of the user's): it must stop with
+#      the line to run as root, and a failing status; root runs that line, and the user runs
 #      scripts/run.sh again: the main window must open (on an X server of this script's own);
 #   3. the user runs scripts/test.sh, which must stop the same way for the test tools; root runs
 #      that line, and the user's scripts/test.sh must pass, both stages;
@@ -134,7 +135,7 @@ note "$release: minimal root: $(packages_in "$build_root") packages, $(disk_of "
 # A command of the user's in a login shell, as after logging in: the release's own umask and
 # environment, from the checkout.
 as_student() {
-  chroot "$build_root" su -l student -c "cd ~/sluchovka && $1"
+  chroot "$build_root" su -l student -c "${SLUCHOVKA_TRY_UMASK:+umask $SLUCHOVKA_TRY_UMASK && }cd ~/sluchovka && $1"
 }
 note "$release: the user's login umask: $(as_student umask)"
 # Runs the line a command printed for root, and nothing else from its output.
