@@ -96,20 +96,21 @@ packages_in() { chroot "$1" dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '
 # Megabytes the root takes, the bound-in trees left out.
 disk_of() { du -smx --exclude=./tmp/.X11-unix "$1" | awk '{ print $1 }'; }
 
-# The main window is the program's only one with this title; its process is killed after the
-# shot, as closing needs a window manager the X server here does not run.
+# The main window is the program's only visible window when it starts, found by its class: the
+# title is no help, as Qt 6.4 sets it in a form that xdotool's name search does not match. Its
+# process is killed after the shot, as closing needs a window manager the X server here does not
+# run.
 wait_for_window() {
   local shot=$1 bound=$2 job=${3:-} window='' deadline=$((SECONDS + $2))
   # Polled rather than waited for with --sync, so that a command that fails before it shows a
   # window (a build error) ends the try at once instead of after the whole bound.
-  until window=$(xdotool search --name '^Šprtání hudebních intervalů$' 2>/dev/null | head -n 1) && [[ -n $window ]]; do
+  until window=$(xdotool search --onlyvisible --class '^sluchovka$' 2>/dev/null | head -n 1) && [[ -n $window ]]; do
     if [[ -n $job ]] && ! kill -0 "$job" 2>/dev/null; then
       echo "$0: the command ended without a main window" >&2; return 1
     fi
     ((SECONDS < deadline)) || { echo "$0: no main window within $bound s" >&2; return 1; }
     sleep 0.5
   done
-  xdotool search --sync --onlyvisible --name '^Šprtání hudebních intervalů$' >/dev/null
   import -window root "$shot"
   app_pid=$(xdotool getwindowpid "$window")
   note "$release: main window open, shot in $shot"
