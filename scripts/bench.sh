@@ -193,29 +193,38 @@ if [[ ${SLUCHOVKA_BENCH_QUICK:-} != 1 ]]; then
   read -r _ _ tasks _ median _ worst _ min _ max _ <<<"$line"
   row "Spacing of a task's two notes in the sound over ${tasks:-?} tasks (worst deviation from 999 ms: ${worst:-?} ms)" \
     "${min:-?} ms" "${median:-?} ms" "${max:-?} ms" "999 ms within 1.45 ms"
-  # Drop-outs, note-on to sink and the return after a crash through a private PulseAudio server
-  # (about three minutes).
-  if [[ -x $bin/pulse_sound ]]; then
+  # Drop-outs (one and two busy loops per core), note-on to sink, the spacing of a task's two
+  # notes and the return after a crash, through a private PulseAudio server and, where FluidSynth
+  # has its PipeWire driver, a private PipeWire server (about four minutes each).
+  server_rows() {
+    local program=$1 server=$2 line
+    [[ -x $bin/$program ]] || return 0
     while read -r line; do
       case $line in
-        "pulse_sound: skipped"*) echo "- PulseAudio figures skipped: ${line#pulse_sound: skipped: }" >>"$notes" ;;
-        "pulse_sound dropouts "*)
-          read -r _ _ _ period _ periods _ rt _ secs _ drops _ restarts <<<"$line"
-          what="period $period x $periods"; [[ $rt != 0 ]] && what="$what, real-time priority $rt"
-          row "PulseAudio null sink, all cores busy, $what: drop-outs in $secs s (restarts: $restarts)" "-" "$drops" "-" "0"
+        "$program: skipped"*) echo "- $server figures skipped: ${line#"$program: skipped: "}" >>"$notes" ;;
+        "$program dropouts "*)
+          read -r _ _ _ config _ load _ secs _ drops _ restarts <<<"$line"
+          row "$server null sink, $load busy loop(s) per core, $config: drop-outs in $secs s (restarts: $restarts)" "-" "$drops" "-" \
+            "$([[ $load == 1 ]] && echo 0 || echo '<= 2 a minute')"
           ;;
-        "pulse_sound latency "*)
-          read -r _ _ _ period _ busy _ count _ _ median _ low _ max <<<"$line"
-          what="quiet machine"; [[ $busy == 1 ]] && what="all cores busy"
-          row "PulseAudio null sink, $what, period $period: note-on to the first sample at the sink ($count notes)" "$low ms" "$median ms" "$max ms" "<= 25 ms median"
+        "$program latency "*)
+          read -r _ _ _ config _ busy _ count _ _ median _ low _ max <<<"$line"
+          what="quiet machine"; [[ $busy == 1 ]] && what="every core busy"
+          row "$server null sink, $what, $config: note-on to the first sample at the sink ($count notes)" "$low ms" "$median ms" "$max ms" "<= 25 ms median"
           ;;
-        "pulse_sound comeback "*)
-          read -r _ _ _ rounds _ _ median _ low _ max <<<"$line"
-          row "PulseAudio killed and started again: its return to the first sound at its sink ($rounds rounds)" "$low ms" "$median ms" "$max ms" "<= 2000 ms"
+        "$program spacing "*)
+          read -r _ _ _ config _ count _ _ median _ low _ max <<<"$line"
+          row "$server null sink, every core busy, $config: a task's second note after its first at the sink ($count tasks)" "$low ms" "$median ms" "$max ms" "999 ms within 1.45 ms"
+          ;;
+        "$program comeback "*)
+          read -r _ _ _ config _ rounds _ _ median _ low _ max <<<"$line"
+          row "$server killed and started again: its return to the first sound at its sink ($rounds rounds)" "$low ms" "$median ms" "$max ms" "<= 2000 ms"
           ;;
       esac
-    done < <("$bin/pulse_sound" 2>/dev/null || true)
-  fi
+    done < <("$bin/$program" 2>/dev/null || true; SOUND_BENCH_LOAD=2 SOUND_BENCH_RUNS=dropouts "$bin/$program" 2>/dev/null || true)
+  }
+  server_rows pulse_sound PulseAudio
+  server_rows pipewire_sound PipeWire
 fi
 
 # ---- The sound layer against a hanging server, a stalled soundfont and fast toggles ----

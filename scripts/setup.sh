@@ -76,9 +76,17 @@ if [[ ${1:-} == --sanitizer-clang ]]; then
   exit 0
 fi
 
+# Where the release's FluidSynth is built with PipeWire (Debian 13's, not Debian 12's), PipeWire's
+# development files: the sound layer then links libpipewire to set it up for FluidSynth's driver.
+pipewire_dev() {
+  apt-cache depends libfluidsynth-dev 2>/dev/null |
+    sed -n 's/^ *Depends: \(libpipewire-[0-9.]*-dev\)$/\1/p' | head -n 1
+}
+
 wanted() {
   local p n
   for p in "${run_packages[@]}"; do choose "$p"; done
+  pipewire_dev
   if [[ ${SLUCHOVKA_EXTRA_PACKAGES:-} ]]; then echo "$SLUCHOVKA_EXTRA_PACKAGES"; fi
   [[ ${SLUCHOVKA_PACKAGES:-} == run ]] && return
   for p in "${test_packages[@]}"; do choose "$p"; done

@@ -3,6 +3,9 @@
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 #include <glib.h>
+#ifdef SLUCHOVKA_WITH_PIPEWIRE
+#include <pipewire/pipewire.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -156,17 +159,36 @@ private:
     fluid_audio_driver_t *m_driver = nullptr;
 };
 
+// FluidSynth's PipeWire driver leaves the library's set-up to the application: without it every
+// start fails ("can't make support.system handle") and only PipeWire's pulse server, where there
+// is one, would sound. Once per process, before the first start.
+void preparePipeWire()
+{
+#ifdef SLUCHOVKA_WITH_PIPEWIRE
+    static std::once_flag once;
+    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+#endif
+}
+
 std::unique_ptr<AudioDriver> startFluid(const std::string &driver, const DriverSettings &settings,
                                         RenderCallback render, void *data)
 {
+    const bool pipewire = driver == "pipewire";
+    if (pipewire)
+        preparePipeWire();
     SettingsPtr s(new_fluid_settings());
     if (!s)
         return nullptr;
     fluid_settings_setstr(s.get(), "audio.driver", driver.c_str());
     fluid_settings_setnum(s.get(), "synth.sample-rate", settings.sampleRate);
-    fluid_settings_setint(s.get(), "audio.period-size", settings.periodFrames);
+    fluid_settings_setint(s.get(), "audio.period-size", pipewire ? settings.pipewirePeriodFrames : settings.periodFrames);
     fluid_settings_setint(s.get(), "audio.periods", settings.periods);
-    fluid_settings_setint(s.get(), "audio.realtime-prio", settings.realtimePriority);
+    // The PipeWire driver takes any priority above 0 as the wish for the stream's data thread,
+    // and sets none itself.
+    fluid_settings_setint(s.get(), "audio.realtime-prio",
+                          pipewire ? (settings.pipewireDataThread ? std::max(settings.realtimePriority, 1) : 0)
+                                   : settings.realtimePriority);
+    fluid_settings_setint(s.get(), "audio.pulseaudio.adjust-latency", settings.pulseAdjustLatency ? 1 : 0);
     auto sink = std::make_unique<FluidDriver>(driver, std::move(s), render, data);
     return sink->start() ? std::move(sink) : nullptr;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "sound/audiodriver.h"
+#include "sound/discovery.h"
 #include "sound/midioutput.h"
 #include "sound/noteengine.h"
-#include "sound/soundfontfile.h"
+#include "sound/soundfontsynth.h"
 
 #include <chrono>
 #include <memory>
@@ -12,64 +13,6 @@
 #include <vector>
 
 namespace sluchovka {
-
-// What the search lists read from the environment, taken on the caller's thread (the
-// environment is no thing to read from two threads) and used on another.
-struct SoundEnvironment {
-    std::string soundfont;      // SLUCHOVKA_SOUNDFONT
-    std::string audioDriver;    // SLUCHOVKA_AUDIO_DRIVER
-    std::string audioFile;      // SLUCHOVKA_AUDIO_FILE
-    std::string pulseServer;    // PULSE_SERVER
-    std::string runtimeDir;     // XDG_RUNTIME_DIR
-    std::string pipewireDir;    // PIPEWIRE_RUNTIME_DIR
-    std::string pipewireRemote; // PIPEWIRE_REMOTE
-    static SoundEnvironment current();
-};
-
-// Soundfonts in the order they are tried: the file named by SLUCHOVKA_SOUNDFONT when it is a
-// readable regular file, then Debian's General MIDI soundfonts. Each file appears once, even
-// when reached through an alternatives link. Checks files: never on the UI thread.
-std::vector<std::string> soundfontSearchList(const SoundEnvironment &env = SoundEnvironment::current());
-
-// Audio drivers in the order they are tried: SLUCHOVKA_AUDIO_DRIVER alone when it names a
-// driver that is known; otherwise PipeWire where FluidSynth has its driver and the server's
-// socket answers, PulseAudio (which PipeWire also serves) where its socket is there, and ALSA
-// where no sound server is. Connects to sockets: never on the UI thread.
-std::vector<std::string> audioDriverSearchList(const SoundEnvironment &env = SoundEnvironment::current());
-
-// A synthesiser with a General MIDI soundfont loaded and no audio driver: the sound of the
-// output, and a way to render it to memory.
-class SoundfontSynth : public NoteSynth {
-public:
-    static constexpr double TargetPeakDbfs = -12.0;
-    // A soundfont whose test note peaks below this cannot sound and is passed over.
-    static constexpr double SilentBelowDbfs = -70.0;
-
-    // Loads the first soundfont of the list that FluidSynth reads and that sounds a test note;
-    // null when none does, or when `control` stops it.
-    static std::unique_ptr<SoundfontSynth> load(const std::vector<std::string> &soundfonts,
-                                                const ReadControl &control = {});
-    ~SoundfontSynth() override;
-
-    SoundfontSynth(const SoundfontSynth &) = delete;
-    SoundfontSynth &operator=(const SoundfontSynth &) = delete;
-
-    const std::string &soundfontPath() const;
-    double sampleRate() const;
-    double gain() const;
-
-    void render(float *left, float *right, int frames) override;
-    void noteOn(int channel, int key, int velocity) override;
-    void allSoundsOff() override;
-
-    // The next frames of stereo sound, interleaved left, right, in the range -1..1 unclipped.
-    std::vector<float> renderFloat(int frames);
-
-private:
-    struct Impl;
-    explicit SoundfontSynth(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> d;
-};
 
 // The default MIDI output: a SoundfontSynth played through one of FluidSynth's audio drivers,
 // whose callback runs the note engine. Every call returns at once. The soundfont is searched
@@ -84,7 +27,7 @@ private:
 // started until it has returned. The destructor waits at most DestroyBound for the worker.
 class FluidSynthOutput : public MidiOutput {
 public:
-    static constexpr double SampleRate = 44100.0;
+    static constexpr double SampleRate = SoundfontSynth::SampleRate;
     // The driver's period and count of periods (see audiodriver.h for why these).
     static constexpr int DefaultPeriodFrames = DriverPeriodFrames;
     static constexpr int DefaultPeriods = DriverPeriods;
@@ -96,6 +39,9 @@ public:
         int periodFrames = DefaultPeriodFrames;
         int periods = DefaultPeriods;
         int realtimePriority = 0; // the driver thread's, where the process may set it; 0: none
+        bool pulseAdjustLatency = true;
+        int pipewirePeriodFrames = PipeWirePeriodFrames;
+        bool pipewireDataThread = true;
     };
 
     static constexpr std::chrono::milliseconds StallLimit {400};

@@ -12,7 +12,7 @@ inline constexpr std::uint8_t NoteOnStatus = 0x91;
 inline constexpr int NoteChannel = NoteOnStatus & 0x0F;
 inline constexpr int NoteVelocity = 100;
 
-// The output the staff view plays its notes through. The object itself is the open device: it
+// The output the window's task player plays the notes through. The object itself is the open device: it
 // keeps no handles for its caller. Every call returns at once and fails silently; nothing of
 // what the device does (a server that hangs, a soundfont on a slow disk) reaches the caller.
 class MidiOutput {

@@ -34,7 +34,6 @@ public:
 
     // The synthesiser, published by whoever loaded it; never changed once set.
     void setSynth(NoteSynth *synth) { m_synth.store(synth, std::memory_order_release); }
-    bool hasSynth() const { return m_synth.load(std::memory_order_acquire) != nullptr; }
 
     // ---- Producer ----
     // Sound on: notes are taken and ring at full level. Sound off: what rings fades out over

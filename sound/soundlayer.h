@@ -7,9 +7,9 @@
 namespace sluchovka {
 
 // What the window needs of the sound layer, as plain functions. The program reaches them
-// through a module of its own that it loads when sound is first turned on: the synthesiser and
-// the libraries it brings (about forty, from GLib and libsndfile to SDL and JACK) then cost a
-// student who never turns sound on nothing at start-up. Tests and benchmarks link the layer
+// through a module of its own that it starts loading when the method dialog (where sound is
+// turned on) first opens: the synthesiser and the libraries it brings (about forty, from GLib
+// and libsndfile to SDL and JACK) then cost nothing at start-up. Tests and benchmarks link the layer
 // and install it here instead.
 struct SoundLayer {
     std::unique_ptr<MidiOutput> (*createOutput)() = nullptr;

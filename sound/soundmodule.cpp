@@ -1,5 +1,5 @@
 // The program's sound module: the sound layer with FluidSynth linked in, loaded by the program
-// when sound is first turned on.
+// when the method dialog first opens.
 #include "sound/fluidsynthoutput.h"
 #include "sound/soundlayer.h"
 

@@ -22,7 +22,10 @@ endmacro()
 
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
-execute_process(COMMAND cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${SCRATCH}"
+# Under the umask of a Debian login (0002, group-writable), whatever the caller's: the package's
+# modes must not depend on who builds it.
+execute_process(COMMAND sh -c "umask 0002 && exec cpack -G DEB --config \"$1\" -B \"$2\""
+          sh "${BUILD_DIR}/CPackConfig.cmake" "${SCRATCH}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 file(GLOB deb "${SCRATCH}/*.deb")
 list(LENGTH deb count)
@@ -40,6 +43,14 @@ if(tags)
 endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --contents "${deb}" OUTPUT_VARIABLE contents)
+# Folders 0755, files 0644 or 0755, owned by root.
+string(REGEX MATCHALL "[^\n]+" entries "${contents}")
+foreach(entry IN LISTS entries)
+  string(STRIP "${entry}" entry)
+  if(entry AND NOT entry MATCHES "^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx) root/root ")
+    fail("mode or owner: ${entry}")
+  endif()
+endforeach()
 foreach(file ./usr/bin/sluchovka ./usr/share/man/man1/sluchovka.1.gz
              ./usr/share/doc/sluchovka/copyright ./usr/share/doc/sluchovka/changelog.gz)
   string(FIND "${contents}" " ${file}\n" at)

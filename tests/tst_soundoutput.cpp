@@ -4,7 +4,10 @@
 #include "sound/fluidsynthoutput.h"
 #include "window/taskplayer.h"
 #include "processtestsupport.h"
+#include "pulserecorder.h"
 #include "soundfixtures.h"
+
+#include <fluidsynth.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,10 +16,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 using namespace sluchovka;
 using namespace sluchovka::testing;
@@ -87,6 +92,24 @@ int exitProbe(int argc, char **argv)
     return leaveProcess(0);
 }
 
+// A copy of `source` in `dir` under `name`, its 16-bit samples passed through `change`.
+QString changedSoundfont(const std::string &source, const QString &path, const std::function<void(char *, quint32)> &change)
+{
+    QFile in(QString::fromStdString(source));
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray font = in.readAll();
+    quint32 size = 0;
+    const qsizetype smpl = chunkData(font, "smpl", &size);
+    if (smpl <= 0)
+        return {};
+    change(font.data() + smpl, size);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(font) != font.size())
+        return {};
+    return path;
+}
+
 } // namespace
 
 class TestSoundOutput : public QObject {
@@ -106,6 +129,11 @@ private slots:
     void hundredFastToggles();
     void soundfontThatCannotSoundIsPassedOver_data();
     void soundfontThatCannotSoundIsPassedOver();
+    void gainFor_data();
+    void gainFor();
+    void quietSoundfontIsRaisedOnlyToTheBound();
+    void driverErrorOnItsThreadRestartsTheStream();
+    void notesAskedForDuringAnOutageDoNotSoundLate();
 
     void secondNoteInTheSound_data();
     void secondNoteInTheSound();
@@ -380,6 +408,102 @@ void TestSoundOutput::soundfontThatCannotSoundIsPassedOver()
     QCOMPARE(output.soundfontPath(), m_smallSoundfont);
 }
 
+void TestSoundOutput::gainFor_data()
+{
+    QTest::addColumn<float>("peak"); // of the test note at gain 1
+    QTest::addColumn<float>("gain");
+    const float target = float(std::pow(10.0, SoundfontSynth::TargetPeakDbfs / 20.0));
+    QTest::newRow("at the target") << target << 1.0F;
+    QTest::newRow("6 dB too loud") << 2.0F * target << 0.5F;
+    QTest::newRow("12 dB too quiet") << target / 4.0F << 4.0F;
+    QTest::newRow("far too quiet: the upper bound") << target / 100.0F << SoundfontSynth::MaxGain;
+    QTest::newRow("silent: the upper bound") << 0.0F << SoundfontSynth::MaxGain;
+    QTest::newRow("far too loud: the lower bound") << target * 100.0F << SoundfontSynth::MinGain;
+}
+
+void TestSoundOutput::gainFor()
+{
+    QFETCH(float, peak);
+    QFETCH(float, gain);
+    QVERIFY2(std::fabs(SoundfontSynth::gainFor(peak) - gain) < 1e-3F * gain,
+             qPrintable(QString::number(SoundfontSynth::gainFor(peak))));
+}
+
+// A soundfont 36 dB quieter than the small one still sounds, raised by the largest gain and no
+// more: its note stays quieter than the target by what the bound left.
+void TestSoundOutput::quietSoundfontIsRaisedOnlyToTheBound()
+{
+    const QString quiet = changedSoundfont(m_smallSoundfont, m_dir.filePath(QStringLiteral("quiet.sf2")), [](char *data, quint32 size) {
+        for (quint32 i = 0; i + 1 < size; i += 2)
+            qToLittleEndian<qint16>(qint16(qFromLittleEndian<qint16>(data + i) / 64), data + i);
+    });
+    QVERIFY(!quiet.isEmpty());
+    const auto normal = SoundfontSynth::load({m_smallSoundfont});
+    const auto synth = SoundfontSynth::load({quiet.toStdString()});
+    QVERIFY(normal && synth);
+    QCOMPARE(synth->gain(), double(SoundfontSynth::MaxGain));
+    synth->noteOn(NoteChannel, 60, NoteVelocity);
+    const double peakDb = 20.0 * std::log10(peakOf(synth->renderFloat(22050)));
+    // At gain 1 the quiet note peaks at the target less 36 dB and the normal one's gain.
+    const double expected = SoundfontSynth::TargetPeakDbfs - 20.0 * std::log10(64.0 * normal->gain() / SoundfontSynth::MaxGain);
+    QVERIFY2(std::abs(peakDb - expected) < 1.5, qPrintable(QStringLiteral("%1 dBFS, expected %2").arg(peakDb).arg(expected)));
+}
+
+// An error that a driver's thread logs (as FluidSynth's PulseAudio driver does when its server
+// goes) is taken for a dead stream at once: the output starts the driver again, though the file
+// driver's callbacks never stopped and the stall check alone would never fire.
+void TestSoundOutput::driverErrorOnItsThreadRestartsTheStream()
+{
+    ScopedEnv driver("SLUCHOVKA_AUDIO_DRIVER", "file");
+    ScopedEnv audioFile("SLUCHOVKA_AUDIO_FILE", m_dir.filePath(QStringLiteral("error.wav")).toLocal8Bit());
+    FluidSynthOutput output({{m_smallSoundfont}, true});
+    output.open();
+    QVERIFY(output.waitUntilSettled());
+    QVERIFY(output.isReady());
+    const int starts = output.driverStarts();
+    // From a thread that is not the output's own, as a driver's is.
+    std::thread([] { fluid_log(FLUID_ERR, "as a driver's thread would"); }).join();
+    QTRY_VERIFY_WITH_TIMEOUT(output.driverStarts() > starts, int(FluidSynthOutput::StallLimit.count()));
+    QTRY_VERIFY_WITH_TIMEOUT(output.isReady(), 2000);
+    QCOMPARE(output.driverName(), std::string("file"));
+}
+
+// Notes asked for while the server is stopped, before the output has noticed, would all sound at
+// once when the stream is back: they are dropped instead, and the notes asked for afterwards sound.
+void TestSoundOutput::notesAskedForDuringAnOutageDoNotSoundLate()
+{
+    PrivatePulse pulse(m_dir.filePath(QStringLiteral("pulse-outage")));
+    if (!pulse.installed())
+        QSKIP("pulseaudio is not installed");
+    QVERIFY(pulse.start());
+    ScopedEnv env("PULSE_SERVER", pulse.address());
+    FluidSynthOutput output({{m_smallSoundfont}, true});
+    QVERIFY(output.open());
+    QVERIFY(spinUntil([&] { return output.isReady(); }, 10000));
+    // A stream is judged by its pace once it has played a while.
+    spinUntil([] { return false; }, 2500);
+    const int starts = output.driverStarts();
+    pulse.pause();
+    // The driver may still write what the server granted before it stopped (a period or two),
+    // and that is played when the server goes on: the notes are asked for once nothing more can
+    // go that way, and before the output notices the stall.
+    spinUntil([] { return false; }, 150);
+    QVERIFY(output.isReady()); // not noticed yet: the notes are taken
+    output.noteOn(60, NoteVelocity);
+    output.noteOnAfter(64, NoteVelocity, 300ms);
+    QVERIFY(spinUntil([&] { return !output.isReady(); }, 5000));
+    pulse.resume();
+    QVERIFY(spinUntil([&] { return output.isReady() && output.driverStarts() > starts; }, 5000));
+
+    // A piano note rings for seconds: one played at the new stream's start would still be heard.
+    PulseRecorder recorder(pulse.address().toStdString());
+    QVERIFY(recorder.ok());
+    QVERIFY(spinUntil([&] { return recorder.size() >= std::size_t(PulseRecorder::Rate / 2); }, 5000));
+    QCOMPARE(peakOf(recorder.samples()), 0.0);
+    output.noteOn(67, NoteVelocity);
+    QVERIFY(spinUntil([&] { return peakOf(recorder.samples()) > 0.01; }, 2000));
+}
+
 void TestSoundOutput::secondNoteInTheSound_data()
 {
     QTest::addColumn<QString>("between"); // what happens 500 ms after the task is shown
@@ -453,12 +577,13 @@ void TestSoundOutput::soundOffFadesWithoutAStep()
     FluidSynthOutput output({{m_soundfont}, false});
     output.open();
     QVERIFY(output.waitUntilSettled());
+    const auto ms = [](double n) { return int(std::lround(n * FluidSynthOutput::SampleRate / 1000.0)); };
     output.noteOn(67, NoteVelocity);
-    const auto ringing = pull(output, 13230); // 300 ms
-    const double level = peakOf(ringing, ringing.size() - 441, ringing.size());
+    const auto ringing = pull(output, ms(300));
+    const double level = peakOf(ringing, ringing.size() - std::size_t(ms(10)), ringing.size());
     QVERIFY(level > 0.01);
     output.close();
-    const auto after = pull(output, 4410);
+    const auto after = pull(output, ms(100));
     const std::size_t fade = std::size_t(NoteEngine::FadeMs / 1000.0 * FluidSynthOutput::SampleRate);
     // Down to nothing within the fade and a block...
     QCOMPARE(peakOf(after, fade + NoteEngine::BlockFrames, after.size()), 0.0);
@@ -466,21 +591,21 @@ void TestSoundOutput::soundOffFadesWithoutAStep()
     // a small part of the note's level, and no jump from sample to sample larger than the
     // note's own.
     double largestStep = 0.0;
-    for (std::size_t i = ringing.size() - 441; i < ringing.size(); ++i)
+    for (std::size_t i = ringing.size() - std::size_t(ms(10)); i < ringing.size(); ++i)
         largestStep = std::max(largestStep, double(std::fabs(ringing[i] - ringing[i - 1])));
     double fadeStep = std::fabs(after[0] - ringing.back());
     for (std::size_t i = 1; i < fade + NoteEngine::BlockFrames; ++i)
         fadeStep = std::max(fadeStep, double(std::fabs(after[i] - after[i - 1])));
     QVERIFY2(fadeStep <= largestStep, qPrintable(QStringLiteral("%1 %2").arg(fadeStep).arg(largestStep)));
-    const double lastMs = peakOf(after, fade - 44, fade);
+    const double lastMs = peakOf(after, fade - std::size_t(ms(1)), fade);
     QVERIFY2(lastMs < 0.15 * level, qPrintable(QStringLiteral("%1 of %2").arg(lastMs).arg(level)));
 
     // Sound on again: a new note at full level, nothing of the old one.
     output.open();
     QVERIFY(output.waitUntilSettled());
-    QVERIFY(peakOf(pull(output, 4410), 0, 4410) < 1e-4);
+    QVERIFY(peakOf(pull(output, ms(100))) < 1e-4);
     output.noteOn(67, NoteVelocity);
-    const auto again = pull(output, 13230);
+    const auto again = pull(output, ms(300));
     QVERIFY(peakOf(again, 0, again.size()) > 2.0 * level);
 }
 
