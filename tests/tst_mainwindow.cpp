@@ -28,6 +28,7 @@ private slots:
     void refusedNoteIsReportedByTheWindow();
     void lateClickOnAButtonThatWentOff_data();
     void lateClickOnAButtonThatWentOff();
+    void accessKeyOperatesItsButtonAtOnce();
 };
 
 void TestMainWindow::opensIdle()
@@ -340,6 +341,23 @@ void TestMainWindow::lateClickOnAButtonThatWentOff()
     QCOMPARE(w->drill().wrongCount(), 1);
     QCOMPARE(w->drill().Aktualni(), 2);
     QCOMPARE(shown, 0);
+}
+
+void TestMainWindow::accessKeyOperatesItsButtonAtOnce()
+{
+    auto w = makeWindow();
+    MessageRecorder boxes;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::AltModifier); // "&Start"
+    QCOMPARE(w->drill().Aktualni(), 1);
+    QVERIFY(!button(*w, "cmdStart")->isDown());
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::AltModifier); // off while the set runs
+    QCOMPARE(w->drill().Aktualni(), 1);
+    boxes.answer = Answer::No;
+    QTest::keyClick(w.get(), Qt::Key_U, Qt::AltModifier); // "&Ukončit sadu"
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Chcete zapomenout tuto sadu příkladů?")});
+    QCOMPARE(w->drill().Aktualni(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)

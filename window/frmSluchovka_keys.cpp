@@ -6,6 +6,7 @@
 #include "window/setcompanion.h"
 
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -65,6 +66,21 @@ bool frmSluchovka::eventFilter(QObject *watched, QEvent *event)
             const quint32 scanCode = key->nativeScanCode();
             std::erase_if(m_pressedKeys, [&](const PressedKey &p) { return sameKey(k, scanCode, p.key, p.scanCode); });
             m_pressedKeys.push_back({k, scanCode});
+        }
+    }
+    // An access key operates its command button at once, as in the settings dialogs: Qt's
+    // animated click lands 100 ms later, on the button and the set as they are by then.
+    if (event->type() == QEvent::Shortcut) {
+        auto *button = qobject_cast<QPushButton *>(watched);
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        const bool command = button == cmdZpusob || button == cmdRozsah || button == cmdStart ||
+                             button == cmdEndSession;
+        if (button && command && !shortcut->isAmbiguous() && shortcut->key() == button->shortcut()) {
+            if (button->isEnabled()) {
+                button->setFocus(Qt::ShortcutFocusReason);
+                button->click();
+            }
+            return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
