@@ -870,8 +870,8 @@ private:
             m_method.pauseAfterRight = 1;
             m_method.pauseAfterWrong = 2;
         }
-        // Only a confirmed choice is applied.
-        m_methodApplied = confirmed;
+        // The window applies the drill's choice however the dialog was left.
+        m_methodApplied = true;
     }
 
     static bool anyTicked(const std::array<bool, 10> &flags)
@@ -1595,7 +1595,7 @@ private:
     bool m_staffTicked = false;      // the step was a tick of the staff's timer
     bool m_replayed = false;         // the step released R, the key that plays the task again
     std::optional<std::pair<int, int>> m_onShow; // the keys of the task on show
-    bool m_methodApplied = false;    // the method dialog was confirmed and applied in this step
+    bool m_methodApplied = false;    // the method dialog was closed and applied in this step
     bool m_shown = false;            // the step showed a task
     QElapsedTimer m_stepClock;       // since the step began
     bool m_patient = false;          // this set is meant to be finished

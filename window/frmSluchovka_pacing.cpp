@@ -55,8 +55,10 @@ void frmSluchovka::cmdZpusob_Click()
     // Sound may be turned on here: its module loads meanwhile, off this thread.
     prepareSoundLayer();
     showModal(Zpusob());
-    if (Zpusob().result() == QDialog::Accepted)
-        applyZpusob();
+    // Applied however the dialog closed: after Storno the drill's choice is the one it had, and
+    // applying it again still clears the time bar and opens the sound output where there is one
+    // now (a device plugged in since).
+    applyZpusob();
 }
 
 void frmSluchovka::applyZpusob()
