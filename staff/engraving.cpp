@@ -1,6 +1,6 @@
 #include "staff/engraving.h"
 
-#include <QFile>
+#include <QResource>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
@@ -109,10 +109,16 @@ public:
     Outlines()
     {
         initStaffResources();
-        QFile file(kFontResource);
-        if (!file.open(QIODevice::ReadOnly))
+        // Read in place where the font is stored uncompressed (as the build stores it): the
+        // resource lives as long as the program, so the font needs no copy of its own.
+        const QResource resource(kFontResource);
+        if (!resource.isValid())
             return;
-        const QRawFont font(file.readAll(), kFontPixelSize, QFont::PreferNoHinting);
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                                    ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                                              static_cast<qsizetype>(resource.size()))
+                                    : resource.uncompressedData();
+        const QRawFont font(data, kFontPixelSize, QFont::PreferNoHinting);
         if (!font.isValid())
             return;
 
