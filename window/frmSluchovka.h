@@ -140,6 +140,7 @@ private:
     // Both true when the button's look changed.
     bool ResetButton(QPushButton *button, bool enabled);
     bool MarkButton(QPushButton *button, bool enabled);
+    bool showButtonMark(QPushButton *button, bool marked, bool enabled);
     // After a change of look of every button of the group: their frame's buttons flushed to the
     // screen as one rectangle instead of one for each button.
     void repaintAsOne(AnswerGroup group);

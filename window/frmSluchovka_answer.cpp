@@ -168,58 +168,45 @@ void frmSluchovka::SetRunning(bool on)
 
 bool frmSluchovka::ResetButton(QPushButton *button, bool enabled)
 {
-    // Only what differs is set: a verdict or a new task resets a whole array, and every font or
-    // palette set repaints the button and resolves the face again, even when nothing changes.
-    bool changed = false;
-    if (button->isChecked()) {
-        const QSignalBlocker block(button);
-        button->setChecked(false);
-        changed = true;
-    }
-    if (button->font().bold()) {
-        QFont f = button->font();
-        f.setBold(false);
-        button->setFont(f);
-        changed = true;
-    }
-    // Back to the window's own colours; a marked button's yellow is its own palette.
-    if (button->testAttribute(Qt::WA_SetPalette)) {
-        button->setPalette(QPalette());
-        changed = true;
-    }
-    // The button's own state; inside a disabled frame it changes nothing on screen.
-    if (button->isEnabledTo(button->parentWidget()) != enabled) {
-        const bool wasEnabled = button->isEnabled();
-        button->setEnabled(enabled);
-        changed = changed || button->isEnabled() != wasEnabled;
-    }
-    return changed;
+    return showButtonMark(button, false, enabled);
 }
 
 bool frmSluchovka::MarkButton(QPushButton *button, bool enabled)
 {
+    return showButtonMark(button, true, enabled);
+}
+
+bool frmSluchovka::showButtonMark(QPushButton *button, bool marked, bool enabled)
+{
+    // Only what differs is set: a verdict or a new task resets a whole array, and every font or
+    // palette set repaints the button and resolves the face again, even when nothing changes.
     bool changed = false;
-    if (!button->isChecked()) {
+    if (button->isChecked() != marked) {
         const QSignalBlocker block(button);
-        button->setChecked(true);
+        button->setChecked(marked);
         changed = true;
     }
-    if (!button->font().bold()) {
+    if (button->font().bold() != marked) {
         QFont f = button->font();
-        f.setBold(true);
+        f.setBold(marked);
         button->setFont(f);
         changed = true;
     }
-    // Set for every colour group, so that a marked button keeps its look once disabled.
-    if (!button->testAttribute(Qt::WA_SetPalette)) {
-        QPalette pal = button->palette();
-        for (auto colourGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            pal.setColor(colourGroup, QPalette::Button, kYellow);
-            pal.setColor(colourGroup, QPalette::ButtonText, kMarkedText);
+    // A marked button's yellow is a palette of its own, set for every colour group so that it
+    // keeps its look once disabled; a neutral one goes back to the window's colours.
+    if (button->testAttribute(Qt::WA_SetPalette) != marked) {
+        QPalette pal;
+        if (marked) {
+            pal = button->palette();
+            for (auto colourGroup : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                pal.setColor(colourGroup, QPalette::Button, kYellow);
+                pal.setColor(colourGroup, QPalette::ButtonText, kMarkedText);
+            }
         }
         button->setPalette(pal);
         changed = true;
     }
+    // The button's own state; inside a disabled frame it changes nothing on screen.
     if (button->isEnabledTo(button->parentWidget()) != enabled) {
         const bool wasEnabled = button->isEnabled();
         button->setEnabled(enabled);
