@@ -1,15 +1,35 @@
 #pragma once
 
-// The process around a test or a benchmark: an environment variable set for a scope, and the
-// figures the kernel keeps of the process itself.
+// The process around a test or a benchmark: an environment variable set for a scope, the
+// figures the kernel keeps of the process itself, and whether a server's socket takes a call.
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 namespace sluchovka::testing {
+
+// Whether a server listens on the Unix socket at `path`: a connection is taken.
+inline bool socketAnswers(const QString &path)
+{
+    sockaddr_un addr {};
+    const QByteArray name = path.toLocal8Bit();
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, name.constData(), std::min<std::size_t>(name.size(), sizeof addr.sun_path - 1));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
 
 // Sets an environment variable for the life of the object, then restores it (or unsets it, if
 // it was not set).

@@ -4,6 +4,8 @@
 // PulseAudio server, a real one of our own to kill and to stop, a soundfont whose reads never
 // end, and a clock of the event loop.
 
+#include "processtestsupport.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
@@ -172,17 +174,7 @@ public:
     }
 
 private:
-    bool answers() const
-    {
-        sockaddr_un addr {};
-        const QByteArray path = socket().toLocal8Bit();
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, path.constData(), std::min<std::size_t>(path.size(), sizeof addr.sun_path - 1));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
-        ::close(fd);
-        return ok;
-    }
+    bool answers() const { return socketAnswers(socket()); }
 
     QString m_dir;
     QString m_program;
