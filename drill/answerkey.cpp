@@ -106,4 +106,9 @@ ConstructPrompt constructPrompt(const clsNota &n1, const clsNota &n2, AnswerKey 
     return prompt;
 }
 
+QString wrongVerdictText(bool timedOut)
+{
+    return timedOut ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!");
+}
+
 } // namespace sluchovka

@@ -34,6 +34,10 @@ bool hasAnswerButtons(AnswerKey key);
 // The key's full name from the buttons' captions, "velká tercie"; the key must have its buttons.
 QString fullIntervalName(AnswerKey key);
 
+// The words of a wrong verdict, shown in red above the staff: "Chyba!", or "Časový limit
+// vypršel!" when the answer time ran out.
+QString wrongVerdictText(bool timedOut);
+
 // "v.3", "zm.5", "č.1", "v.10": the quality's first letter (two for the z- qualities, which would
 // otherwise clash), a dot and the interval's number.
 QString abbreviatedIntervalLabel(const QString &qualityCaption, int intervalIndex);

@@ -295,7 +295,7 @@ void Drill::AnswerWrong(bool timeout)
     m_ukoly(m_aktualni).Stav = Chybne;
     ++m_wrong;
     m_ukoly.scheduleRepeats(m_aktualni);
-    m_verdictText = timeout ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!");
+    m_verdictText = wrongVerdictText(timeout);
     revealSecondNote();
     m_staff.printed = m_reseni.Popis;
     m_prodleva = m_method.pauseAfterWrong;

@@ -38,8 +38,7 @@ QString verdictAnnouncement(bool right, bool timedOut, const QString &intervalNa
                                : QStringLiteral("tón %1, %2").arg(expectedNote, intervalName);
     if (right)
         return QStringLiteral("Správně: %1.").arg(answer);
-    return QStringLiteral("%1 Správně je %2.")
-        .arg(timedOut ? QStringLiteral("Časový limit vypršel!") : QStringLiteral("Chyba!"), answer);
+    return QStringLiteral("%1 Správně je %2.").arg(wrongVerdictText(timedOut), answer);
 }
 
 QString taskAnnouncement(int number, std::int32_t clef, const clsNota &first, const clsNota &second,

@@ -97,7 +97,8 @@ public:
 
     // Applying the dialogs. A dialog hands its choice to the drill as it is confirmed; applying
     // shows the drill's confirmed choice in the window (and for the method turns the sound on or
-    // off). The buttons apply only a dialog left with Pokračovat.
+    // off). The method dialog is applied however it was left, the range dialog only after
+    // Pokračovat.
     void cmdZpusob_Click();
     void cmdRozsah_Click();
     void applyZpusob();

@@ -7,7 +7,6 @@
 
 #include <QKeyEvent>
 #include <QShortcutEvent>
-#include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
