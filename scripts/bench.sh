@@ -111,8 +111,11 @@ for platform in offscreen xcb; do
   row_from "Start-up, $where: process start to the end of the main window's first paint pass (20 interleaved rounds)" "$(get window_ms)" " ms" "-"
   row_from "Start-up, $where: the same for a bare window of that size with one label in the program's face" "$(get label_ms)" " ms" "-"
   row_from "Start-up, $where: the same for the bare window" "$(get bare_ms)" " ms" "-"
+  row_from "Start-up, $where: the same for the main window's controls as plain Qt widgets" "$(get plain_ms)" " ms" "-"
   row_from "Start-up, $where: main window / label window, per round" "$(get ratio_window/label)" "" "<= 1.15"
   row_from "Start-up, $where: main window / bare window, per round" "$(get ratio_window/bare)" "" "-"
+  row_from "Start-up, $where: main window / its controls as plain Qt widgets, per round" "$(get ratio_window/plain)" "" "-"
+  row_from "Start-up, $where: the plain controls / label window, per round" "$(get ratio_plain/label)" "" "-"
 done
 
 # ---- Keys to the screen, regions, memory under X ----
@@ -127,8 +130,8 @@ if [[ -x $bin/onscreen/screen_runner ]]; then
   row_from "Key that gives a wrong verdict (wrong interval), $k" "$(get key_verdict_wrong_ms)" " ms" "-"
   row_from "Tick that ends the pause to the next task (F9, which the harness turns into the tick), $k" "$(get key_tick_next_task_ms)" " ms" "-"
   row_from "First answer key / bare window's key, per round" "$(get ratio_select/bare)" "" "-"
-  row_from "Right verdict / bare window's key, per round" "$(get ratio_verdict_right/bare)" "" "<= 1.5"
-  row_from "Wrong verdict / bare window's key, per round" "$(get ratio_verdict_wrong/bare)" "" "<= 1.5"
+  row_from "Right verdict / bare window's key, per round" "$(get ratio_verdict_right/bare)" "" "<= 1.4"
+  row_from "Wrong verdict / bare window's key, per round" "$(get ratio_verdict_wrong/bare)" "" "<= 1.4"
   row_from "Next task / bare window's key, per round" "$(get ratio_tick_next_task/bare)" "" "-"
   for what in bare select verdict_right verdict_wrong tick_next_task; do
     row_from "$what: in the process, from the key's arrival at the window to its paint pass" "$(get inprocess_handling_us_$what)" " us" "-"

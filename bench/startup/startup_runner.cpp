@@ -1,6 +1,7 @@
-// Starts the main window's start-up program and its two yardsticks (a bare window of the same
-// outer size, and that window with one label in the program's face) in interleaved rounds, and
-// prints min / median / max of each one's time to first paint and of the per-round ratios.
+// Starts the main window's start-up program and its yardsticks (a bare window of the same outer
+// size, that window with one label in the program's face, and the main window's controls as
+// plain Qt widgets) in interleaved rounds, and prints min / median / max of each one's time to
+// first paint and of the per-round ratios.
 //
 //   startup_runner [rounds] [platform...]   defaults: 20 rounds; offscreen, and xcb when DISPLAY
 //                                           is set
@@ -93,10 +94,11 @@ int main(int argc, char *argv[])
             platforms << QStringLiteral("xcb");
     }
     const QString dir = QCoreApplication::applicationDirPath();
-    enum { Window, Label, Bare };
-    const std::array<QString, 3> programs{dir + QStringLiteral("/startup_window"),
-                                          dir + QStringLiteral("/startup_label"),
-                                          dir + QStringLiteral("/startup_bare")};
+    enum { Window, Label, Bare, Plain, Programs };
+    const std::array<QString, Programs> programs{dir + QStringLiteral("/startup_window"),
+                                                 dir + QStringLiteral("/startup_label"),
+                                                 dir + QStringLiteral("/startup_bare"),
+                                                 dir + QStringLiteral("/startup_plain")};
 
     int failures = 0;
     for (const QString &platform : platforms) {
@@ -122,15 +124,17 @@ int main(int argc, char *argv[])
         const QStringList size{QString::number(first->width), QString::number(first->height)};
         runOnce(programs[Label], size, platform);
         runOnce(programs[Bare], size, platform);
+        runOnce(programs[Plain], {}, platform);
 
-        std::array<std::vector<double>, 3> ms;
-        std::vector<double> overLabel, overBare, labelOverBare;
+        std::array<std::vector<double>, Programs> ms;
+        std::vector<double> overLabel, overBare, labelOverBare, overPlain, plainOverLabel;
         for (int round = 0; round < rounds; ++round) {
-            // Each round starts with another of the three, so that none always follows the same.
-            std::array<std::optional<Paint>, 3> got;
-            for (int k = 0; k < 3; ++k) {
-                const int which = (round + k) % 3;
-                got[which] = runOnce(programs[which], which == Window ? QStringList{} : size, platform);
+            // Each round starts with another of them, so that none always follows the same.
+            std::array<std::optional<Paint>, Programs> got;
+            for (int k = 0; k < Programs; ++k) {
+                const int which = (round + k) % Programs;
+                const bool sized = which == Label || which == Bare;
+                got[which] = runOnce(programs[which], sized ? size : QStringList{}, platform);
                 if (got[which])
                     ms[which].push_back(got[which]->ms);
             }
@@ -140,6 +144,10 @@ int main(int argc, char *argv[])
                 overBare.push_back(got[Window]->ms / got[Bare]->ms);
             if (got[Label] && got[Bare])
                 labelOverBare.push_back(got[Label]->ms / got[Bare]->ms);
+            if (got[Window] && got[Plain])
+                overPlain.push_back(got[Window]->ms / got[Plain]->ms);
+            if (got[Plain] && got[Label])
+                plainOverLabel.push_back(got[Plain]->ms / got[Label]->ms);
         }
         if (overLabel.empty() || overBare.empty()) {
             std::printf("startup %s: no paints measured\n", qPrintable(platform));
@@ -149,9 +157,12 @@ int main(int argc, char *argv[])
         printRow(platform, "window_ms", ms[Window]);
         printRow(platform, "label_ms", ms[Label]);
         printRow(platform, "bare_ms", ms[Bare]);
+        printRow(platform, "plain_ms", ms[Plain]);
         printRow(platform, "ratio_window/label", overLabel);
         printRow(platform, "ratio_window/bare", overBare);
         printRow(platform, "ratio_label/bare", labelOverBare);
+        printRow(platform, "ratio_window/plain", overPlain);
+        printRow(platform, "ratio_plain/label", plainOverLabel);
         std::printf("startup %s size %dx%d\n", qPrintable(platform), first->width, first->height);
         std::fflush(stdout);
     }
