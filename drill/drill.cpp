@@ -262,15 +262,20 @@ void Drill::closeAnswering()
             m_groups[groupIndex(g)].open = false;
 }
 
-// Construct mode shows the second note with the verdict, and sounds neither again.
-void Drill::revealSecondNote()
+StaffShown Drill::staffAfterVerdict(Verdict verdict) const
 {
-    if (m_method.recognise)
-        return;
-    m_staff.drawing += 1;
-    m_staff.second.setHide(false);
-    m_staff.first.setSilent(true);
-    m_staff.second.setSilent(true);
+    StaffShown staff = m_staff;
+    if (verdict == Verdict::Right)
+        staff.highlighted = true;
+    staff.printed = m_reseni.Popis;
+    // Construct mode shows the second note with the verdict, and sounds neither again.
+    if (!m_method.recognise) {
+        staff.drawing += 1;
+        staff.second.setHide(false);
+        staff.first.setSilent(true);
+        staff.second.setSilent(true);
+    }
+    return staff;
 }
 
 void Drill::AnswerRight()
@@ -280,9 +285,7 @@ void Drill::AnswerRight()
     closeAnswering();
     m_ukoly(m_aktualni).Stav = Spravne;
     ++m_right;
-    m_staff.highlighted = true;
-    m_staff.printed = m_reseni.Popis;
-    revealSecondNote();
+    m_staff = staffAfterVerdict(Verdict::Right);
     m_prodleva = m_method.pauseAfterRight;
     ++m_aktualni;
 }
@@ -296,8 +299,7 @@ void Drill::AnswerWrong(bool timeout)
     ++m_wrong;
     m_ukoly.scheduleRepeats(m_aktualni);
     m_verdictText = wrongVerdictText(timeout);
-    revealSecondNote();
-    m_staff.printed = m_reseni.Popis;
+    m_staff = staffAfterVerdict(Verdict::Wrong);
     m_prodleva = m_method.pauseAfterWrong;
     ++m_aktualni;
 }

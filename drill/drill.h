@@ -101,6 +101,10 @@ public:
 
     // Everything the window shows, as it stands now.
     DrillScreen screen() const;
+    // The staff as a verdict on the task waiting for its answer would leave it: the interval's
+    // name printed, yellow after a right one, construct mode's second note shown and neither note
+    // sounded again. For drawing it ahead; the verdict itself sets it so.
+    StaffShown staffAfterVerdict(Verdict verdict) const;
 
     // Start: a new set (with the carry-over of a kept one), counters at 0, the clock at 0 and
     // running, the source reseeded. NextTask follows.
@@ -150,7 +154,6 @@ public:
 private:
     bool CheckAnswer(AnswerGroup group, int index);
     void closeAnswering();
-    void revealSecondNote();
     void resetAnswerGroups();
     void drawEmptyStaff();
 

@@ -495,6 +495,9 @@ void TestDrill::screenOfAVerdict()
     QCOMPARE(before.taskNumber, 1);
     QCOMPARE(r.drill.shownTask(), &r.drill.Ukoly(1));
 
+    // The staff the verdict will leave, as the window draws it ahead.
+    const StaffShown foretold = r.drill.staffAfterVerdict(how == 0 ? Verdict::Right : Verdict::Wrong);
+
     const AnswerGroup first = recognise ? AnswerGroup::Interval : AnswerGroup::Letter;
     const AnswerGroup second = recognise ? AnswerGroup::Quality : AnswerGroup::Accidental;
     if (how == 0) {
@@ -522,6 +525,17 @@ void TestDrill::screenOfAVerdict()
     QCOMPARE(s.staff.second.Silent(), !recognise);
     // The task's own notes, which its repeats share, are never flagged.
     QVERIFY(!r.drill.Ukoly(1).Nota2->Hide() && !r.drill.Ukoly(1).Nota1->Silent());
+    // Just as foretold.
+    QCOMPARE(foretold.drawing, s.staff.drawing);
+    QCOMPARE(foretold.clef, s.staff.clef);
+    QCOMPARE(foretold.highlighted, s.staff.highlighted);
+    QCOMPARE(foretold.printed, s.staff.printed);
+    for (const auto &[told, shown] : {std::pair(foretold.first, s.staff.first), std::pair(foretold.second, s.staff.second)}) {
+        QCOMPARE(told.AbsVyska(), shown.AbsVyska());
+        QCOMPARE(told.Posuvka(), shown.Posuvka());
+        QCOMPARE(told.Hide(), shown.Hide());
+        QCOMPARE(told.Silent(), shown.Silent());
+    }
     // Every shown frame is off; the pressed buttons stay marked.
     QCOMPARE(s.groups[groupIndex(first)].marked, how == 1 ? 4 : 2);
     QCOMPARE(s.groups[groupIndex(second)].marked, how == 0 ? (recognise ? 3 : 2) : -1);
