@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QTextLayout;
 
 namespace sluchovka {
@@ -45,6 +48,13 @@ public:
     // Lays a text out ahead of its PrintText, which then measures and shapes nothing; what is
     // printed and drawn stays the same.
     void prepareText(const QString &Text) { laidOut(Text); }
+    // Draws ahead the picture the view will show once it draws clef Key with the two notes, Text
+    // is its only printed line (none when empty) and `background` its colour: the repaint that
+    // shows them then copies the picture instead of drawing the staff and shaping the text. What
+    // is drawn stays the same; a picture that no longer matches what the view shows (another
+    // drawing, colour, face, size or resolution) is not used.
+    void prepareDrawing(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const QString &Text,
+                        const QColor &background);
     void ClearText();
 
     // The printed lines since the last ClearText, with their print positions.
@@ -86,6 +96,19 @@ private:
     // A kept note, or none.
     const clsNota *note(int i) const;
 
+    // Everything a paint reads: what the view shows, its colours, its face and the surface.
+    struct Look {
+        StaffLayout layout;
+        QColor back;
+        QColor text;
+        QFont font;
+        QSize size;
+        qreal ratio = 1;
+        bool operator==(const Look &) const = default;
+    };
+    Look lookOf(const StaffLayout &layout, const QColor &back, qreal ratio) const;
+    void paintLook(QPainter &painter, const Look &look);
+
     void relayout();
     void siteStaff();
     void updateOpaque();
@@ -99,6 +122,14 @@ private:
     std::array<std::optional<clsNota>, 2> m_notes;
     std::vector<QString> m_printed;
     StaffLayout m_layout;
+
+    // The pictures drawn ahead for a verdict: one over the button face, one over the yellow.
+    struct KeptLook {
+        Look look;
+        QPixmap picture;
+    };
+    std::array<KeptLook, 2> m_kept;
+    std::size_t m_keptNext = 0;
 
     std::vector<LaidOutText> m_laidOut;
     QFont m_laidOutFont; // the font m_laidOut was made with

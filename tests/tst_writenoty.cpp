@@ -191,6 +191,8 @@ private slots:
     void printedTextSurvivesRepaints();
     void keptTextLayoutsDrawAsDrawText_data();
     void keptTextLayoutsDrawAsDrawText();
+    void preparedDrawingsLookAsDrawnAfresh_data();
+    void preparedDrawingsLookAsDrawnAfresh();
     void backColor();
 
     void spokenStaff_data();
@@ -622,6 +624,70 @@ void TestWriteNoty::keptTextLayoutsDrawAsDrawText()
     }
     QVERIFY(kept != view->grab().toImage()); // the line has ink
     QCOMPARE(kept, fresh);
+}
+
+void TestWriteNoty::preparedDrawingsLookAsDrawnAfresh_data()
+{
+    // A verdict's picture is drawn ahead for the drawing on show and the text it will print. What
+    // changed between then and the verdict (nothing, or one thing the picture depends on), over
+    // which background, in which palette.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("yellow"); // a right verdict's background, else the button face
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true})
+        for (const bool yellow : {false, true})
+            for (const char *change : {"nothing", "another text", "another palette", "another size", "other notes",
+                                       "another font"})
+                QTest::addRow("%s, %s, %s", change, yellow ? "yellow" : "button face", dark ? "dark" : "light")
+                    << QString::fromLatin1(change) << yellow << dark;
+}
+
+void TestWriteNoty::preparedDrawingsLookAsDrawnAfresh()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, yellow);
+    QFETCH(bool, dark);
+    QPalette darkPalette;
+    darkPalette.setColor(QPalette::Button, QColor(49, 54, 59));
+    darkPalette.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+    QPalette otherPalette;
+    otherPalette.setColor(QPalette::Button, QColor(200, 220, 240));
+    otherPalette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    const QString prepared = QStringLiteral("velká tercie");
+
+    // The view as the verdict leaves it, with or without a picture drawn ahead.
+    auto verdictShot = [&](bool ahead) {
+        auto view = mainView();
+        if (dark)
+            view->setPalette(darkPalette);
+        draw(*view, 0, QStringLiteral("25"), QStringLiteral("28#"));
+        if (ahead) {
+            const clsNota a = parseNote(QStringLiteral("25"));
+            const clsNota b = parseNote(QStringLiteral("28#"));
+            view->prepareDrawing(0, &a, &b, prepared,
+                                 yellow ? QColor(255, 255, 0) : view->palette().color(QPalette::Button));
+        }
+        QString printed = prepared;
+        if (change == QLatin1String("another text"))
+            printed = QStringLiteral("malá tercie");
+        else if (change == QLatin1String("another palette"))
+            view->setPalette(otherPalette);
+        else if (change == QLatin1String("another size"))
+            view->resize(301, 161);
+        else if (change == QLatin1String("other notes"))
+            draw(*view, 0, QStringLiteral("25"), QStringLiteral("29"));
+        else if (change == QLatin1String("another font")) {
+            QFont font = view->font();
+            font.setPixelSize(27);
+            view->setFont(font);
+        }
+        if (yellow)
+            view->setBackColor(QColor(255, 255, 0));
+        view->PrintText(printed);
+        return view->grab().toImage();
+    };
+    const QImage ahead = verdictShot(true);
+    QCOMPARE(ahead, verdictShot(false));
 }
 
 void TestWriteNoty::printedTextSurvivesRepaints()

@@ -20,6 +20,13 @@ namespace sluchovka {
 
 namespace {
 constexpr std::chrono::milliseconds kPrepareVerdictText{20};
+
+// The staff's background as renderStaff gives it: yellow after a right verdict, otherwise the
+// system's button face.
+QColor staffBackground(const StaffShown &staff, const QWidget &view)
+{
+    return staff.highlighted ? kYellow : view.palette().color(QPalette::Button);
+}
 } // namespace
 
 void frmSluchovka::ShowTask()
@@ -33,12 +40,17 @@ void frmSluchovka::ShowTask()
     // Told unasked, after the last verdict's words: the staff's description alone is not spoken
     // while the focus is elsewhere, and the focus is on "Ukončit sadu".
     tellTaskShown();
-    // The verdict prints the interval's name; laid out while the student listens, the verdict's
-    // key neither measures nor shapes it. Later than this task's frame, which a zero timer could
-    // still precede.
-    // So are the counters' next numbers and the next task's.
-    QTimer::singleShot(kPrepareVerdictText, WriteNoty1, [this, text = m_drill.Reseni().Popis] {
-        WriteNoty1->prepareText(text);
+    // The staff as either verdict will show it (the interval's name printed) and the counters'
+    // and the task number's next numbers are drawn while the student listens, so that the verdict's
+    // key copies pictures and neither measures nor shapes a text. Later than this task's frame,
+    // which a zero timer could still precede.
+    QTimer::singleShot(kPrepareVerdictText, WriteNoty1, [this] {
+        if (m_drill.waitingForAnswer())
+            for (Verdict verdict : {Verdict::Wrong, Verdict::Right}) {
+                const StaffShown after = m_drill.staffAfterVerdict(verdict);
+                WriteNoty1->prepareDrawing(after.clef, &after.first, &after.second, after.printed,
+                                           staffBackground(after, *WriteNoty1));
+            }
         const DrillScreen &s = m_shown;
         lblRightCount->prepare(QString::number(s.rightCount + 1));
         lblFalseCount->prepare(QString::number(s.wrongCount + 1));
