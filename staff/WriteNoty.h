@@ -45,14 +45,11 @@ public:
 
     // Prints a line above the staff, over any printed before; ClearText takes them all away.
     void PrintText(const QString &Text);
-    // Lays a text out ahead of its PrintText, which then measures and shapes nothing; what is
-    // printed and drawn stays the same.
-    void prepareText(const QString &Text) { laidOut(Text); }
     // Draws ahead the picture the view will show once it draws clef Key with the two notes, Text
-    // is its only printed line (none when empty) and `background` its colour: the repaint that
-    // shows them then copies the picture instead of drawing the staff and shaping the text. What
-    // is drawn stays the same; a picture that no longer matches what the view shows (another
-    // drawing, colour, face, size or resolution) is not used.
+    // is its only printed line (none when empty) and `background` its colour: PrintText then
+    // measures and shapes nothing, and the repaint that shows them copies the picture instead of
+    // drawing the staff and the text. What is drawn stays the same; a picture that no longer
+    // matches what the view shows (another drawing, colour, face, size or resolution) is not used.
     void prepareDrawing(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const QString &Text,
                         const QColor &background);
     void ClearText();

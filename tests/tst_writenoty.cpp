@@ -563,7 +563,7 @@ void TestWriteNoty::keptTextLayoutsDrawAsDrawText_data()
 {
     // What the view printed and laid out before the line under test, and how it changed since.
     QTest::addColumn<QString>("before");
-    QTest::addColumn<bool>("aheadOnly"); // before was only laid out ahead, never printed
+    QTest::addColumn<bool>("aheadOnly"); // before was only drawn ahead, never printed
     QTest::addColumn<int>("fontPixels"); // 0: the view's own font
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("text");
@@ -597,7 +597,7 @@ void TestWriteNoty::keptTextLayoutsDrawAsDrawText()
     auto view = mainView();
     view->setBackColor(QColor(255, 255, 0));
     if (aheadOnly) {
-        view->prepareText(before);
+        view->prepareDrawing(-1, nullptr, nullptr, before, QColor(255, 255, 0));
     } else if (!before.isNull()) {
         view->PrintText(before);
         view->grab();
