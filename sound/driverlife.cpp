@@ -234,13 +234,7 @@ void FluidSynthOutput::Shared::run()
             auto fresh = std::make_shared<DriverLink>();
             fresh->playback = playback;
             fresh->env = e;
-            fresh->settings.sampleRate = SampleRate;
-            fresh->settings.periodFrames = options.periodFrames;
-            fresh->settings.periods = options.periods;
-            fresh->settings.realtimePriority = options.realtimePriority;
-            fresh->settings.pulseAdjustLatency = options.pulseAdjustLatency;
-            fresh->settings.pipewirePeriodFrames = options.pipewirePeriodFrames;
-            fresh->settings.pipewireDataThread = options.pipewireDataThread;
+            fresh->settings = options.driverSettings();
             fresh->settings.audioFile = e.audioFile;
             lock.unlock();
             // What was asked for while nothing played would come late now. Dropped before the

@@ -42,6 +42,20 @@ public:
         bool pulseAdjustLatency = true;
         int pipewirePeriodFrames = PipeWirePeriodFrames;
         bool pipewireDataThread = true;
+
+        // What a driver started for these options is given (its audio file aside).
+        DriverSettings driverSettings() const
+        {
+            DriverSettings settings;
+            settings.sampleRate = SampleRate;
+            settings.periodFrames = periodFrames;
+            settings.periods = periods;
+            settings.realtimePriority = realtimePriority;
+            settings.pulseAdjustLatency = pulseAdjustLatency;
+            settings.pipewirePeriodFrames = pipewirePeriodFrames;
+            settings.pipewireDataThread = pipewireDataThread;
+            return settings;
+        }
     };
 
     static constexpr std::chrono::milliseconds StallLimit {400};

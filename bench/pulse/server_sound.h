@@ -167,13 +167,7 @@ struct DirectPlayer {
             return;
         engine.setSynth(synth.get());
         engine.setSoundOn(true);
-        DriverSettings settings;
-        settings.periodFrames = options.periodFrames;
-        settings.periods = options.periods;
-        settings.realtimePriority = options.realtimePriority;
-        settings.pulseAdjustLatency = options.pulseAdjustLatency;
-        settings.pipewirePeriodFrames = options.pipewirePeriodFrames;
-        settings.pipewireDataThread = options.pipewireDataThread;
+        DriverSettings settings = options.driverSettings();
         if (rate > 0)
             settings.sampleRate = rate;
         driver = startAudioDriver(driverName, settings,
