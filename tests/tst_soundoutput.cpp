@@ -92,18 +92,20 @@ int exitProbe(int argc, char **argv)
     return leaveProcess(0);
 }
 
-// A copy of `source` in `dir` under `name`, its 16-bit samples passed through `change`.
-QString changedSoundfont(const std::string &source, const QString &path, const std::function<void(char *, quint32)> &change)
+// A copy of `source` written to `path`, the data of its chunk `chunk` ("smpl": the 16-bit
+// samples, "shdr": the sample headers) passed through `change`; empty when it cannot be made.
+QString changedSoundfont(const std::string &source, const QString &path, const char *chunk,
+                         const std::function<void(char *, quint32)> &change)
 {
     QFile in(QString::fromStdString(source));
     if (!in.open(QIODevice::ReadOnly))
         return {};
     QByteArray font = in.readAll();
     quint32 size = 0;
-    const qsizetype smpl = chunkData(font, "smpl", &size);
-    if (smpl <= 0)
+    const qsizetype at = chunkData(font, chunk, &size);
+    if (at <= 0)
         return {};
-    change(font.data() + smpl, size);
+    change(font.data() + at, size);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(font) != font.size())
         return {};
@@ -372,28 +374,20 @@ void TestSoundOutput::soundfontThatCannotSoundIsPassedOver_data()
 void TestSoundOutput::soundfontThatCannotSoundIsPassedOver()
 {
     QFETCH(QString, damage);
-    QFile source(QString::fromStdString(m_smallSoundfont));
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    QByteArray font = source.readAll();
-    quint32 size = 0;
-    const qsizetype smpl = chunkData(font, "smpl", &size);
-    QVERIFY(smpl > 0);
-    if (damage == QLatin1String("zero samples")) {
-        std::fill(font.begin() + smpl, font.begin() + smpl + size, '\0');
-    } else {
-        quint32 headersSize = 0;
-        const qsizetype shdr = chunkData(font, "shdr", &headersSize);
-        QVERIFY(shdr > 0);
-        // Each header: a name of 20 bytes, then start, end, loop start and loop end in samples.
-        for (qsizetype h = shdr; h + 46 <= shdr + headersSize; h += 46)
-            for (int field = 0; field < 4; ++field)
-                qToLittleEndian<quint32>(0x7ffffff0U + quint32(field), font.data() + h + 20 + 4 * field);
-    }
-    const QString broken = m_dir.filePath(damage.replace(' ', '-') + QStringLiteral(".sf2"));
-    QFile out(broken);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(font);
-    out.close();
+    const bool zero = damage == QLatin1String("zero samples");
+    const QString broken = changedSoundfont(
+        m_smallSoundfont, m_dir.filePath(damage.replace(' ', '-') + QStringLiteral(".sf2")), zero ? "smpl" : "shdr",
+        [zero](char *data, quint32 size) {
+            if (zero) {
+                std::fill(data, data + size, '\0');
+                return;
+            }
+            // Each header: a name of 20 bytes, then start, end, loop start and loop end in samples.
+            for (quint32 h = 0; h + 46 <= size; h += 46)
+                for (int field = 0; field < 4; ++field)
+                    qToLittleEndian<quint32>(0x7ffffff0U + quint32(field), data + h + 20 + 4 * field);
+        });
+    QVERIFY(!broken.isEmpty());
 
     {
         FluidSynthOutput alone({{broken.toStdString()}, false});
@@ -433,7 +427,7 @@ void TestSoundOutput::gainFor()
 // more: its note stays quieter than the target by what the bound left.
 void TestSoundOutput::quietSoundfontIsRaisedOnlyToTheBound()
 {
-    const QString quiet = changedSoundfont(m_smallSoundfont, m_dir.filePath(QStringLiteral("quiet.sf2")), [](char *data, quint32 size) {
+    const QString quiet = changedSoundfont(m_smallSoundfont, m_dir.filePath(QStringLiteral("quiet.sf2")), "smpl", [](char *data, quint32 size) {
         for (quint32 i = 0; i + 1 < size; i += 2)
             qToLittleEndian<qint16>(qint16(qFromLittleEndian<qint16>(data + i) / 64), data + i);
     });

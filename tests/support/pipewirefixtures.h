@@ -16,13 +16,12 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/audio/format-utils.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -51,7 +50,6 @@ public:
     }
     ~PrivatePipeWire() { kill(); }
     bool installed() const { return !m_pipewire.isEmpty() && !m_wireplumber.isEmpty(); }
-    const QString &dir() const { return m_dir; }
     QString socket() const { return m_dir + QStringLiteral("/pipewire-0"); }
 
     // Starts both and waits, at most `boundMs`, until the server's socket answers and the sink
