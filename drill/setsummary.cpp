@@ -44,19 +44,9 @@ QString verdictAnnouncement(bool right, bool timedOut, const QString &intervalNa
 QString taskAnnouncement(int number, std::int32_t clef, const clsNota &first, const clsNota &second,
                          const QString &prompt)
 {
-    QStringList notes;
-    for (const clsNota *nota : {&first, &second})
-        if (!nota->Hide())
-            if (const QString name = czechNoteName(*nota); !name.isEmpty())
-                notes << name;
-    QStringList parts;
-    if (const QString clefName = czechClefName(clef); !clefName.isEmpty())
-        parts << clefName;
-    if (!notes.isEmpty())
-        parts << notes.join(QStringLiteral(", "));
-    if (!prompt.isEmpty())
-        parts << prompt;
-    return QStringLiteral("Příklad %1: %2.").arg(number).arg(parts.join(QStringLiteral("; ")));
+    return QStringLiteral("Příklad %1: %2.")
+        .arg(number)
+        .arg(spokenStaff(static_cast<std::int16_t>(clef), &first, &second, {prompt}));
 }
 
 SetSummary summarizeSet(std::span<const TaskRecord> records)

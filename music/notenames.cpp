@@ -1,5 +1,7 @@
 #include "music/notenames.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace sluchovka {
@@ -68,6 +70,26 @@ QString czechClefName(std::int32_t Key)
     if (Key < 0 || Key >= static_cast<std::int32_t>(clefs.size()))
         return {};
     return QString::fromUtf8(clefs[static_cast<std::size_t>(Key)]);
+}
+
+QString spokenStaff(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const std::vector<QString> &texts)
+{
+    QStringList parts;
+    const QString clef = czechClefName(Key);
+    if (!clef.isEmpty())
+        parts << clef;
+    QStringList notes;
+    for (const clsNota *nota : {Nota1, Nota2}) {
+        const QString name = nota && !nota->Hide() ? czechNoteName(*nota) : QString();
+        if (!name.isEmpty())
+            notes << name;
+    }
+    if (!notes.isEmpty())
+        parts << notes.join(QStringLiteral(", "));
+    for (const QString &text : texts)
+        if (!text.isEmpty())
+            parts << text;
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace sluchovka

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace sluchovka {
 
@@ -29,5 +30,10 @@ QString czechOctaveName(std::int16_t Oktava);
 // "houslový klíč", "altový klíč", "basový klíč", "tenorový klíč"; empty for an index that names
 // no clef.
 QString czechClefName(std::int32_t Key);
+
+// A staff as a screen reader tells it: clef Key, the two notes (hidden and null ones are not
+// told) and the texts that go with them, in that order, the empty ones left out:
+// "houslový klíč; fis jednočárkované, a jednočárkované; velká tercie".
+QString spokenStaff(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const std::vector<QString> &texts);
 
 } // namespace sluchovka

@@ -28,26 +28,6 @@ QAccessibleInterface *staffAccessible(const QString &className, QObject *object)
 
 } // namespace
 
-QString spokenStaff(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const std::vector<QString> &texts)
-{
-    QStringList parts;
-    const QString clef = czechClefName(Key);
-    if (!clef.isEmpty())
-        parts << clef;
-    QStringList notes;
-    for (const clsNota *nota : {Nota1, Nota2}) {
-        const QString name = nota && !nota->Hide() ? czechNoteName(*nota) : QString();
-        if (!name.isEmpty())
-            notes << name;
-    }
-    if (!notes.isEmpty())
-        parts << notes.join(QStringLiteral(", "));
-    for (const QString &text : texts)
-        if (!text.isEmpty())
-            parts << text;
-    return parts.join(QStringLiteral("; "));
-}
-
 WriteNoty::WriteNoty(QWidget *parent) : QWidget(parent)
 {
     static const bool factoryInstalled = [] {

@@ -133,8 +133,4 @@ private:
     int m_laidOutDpi = 0;
 };
 
-// The words of spokenDescription() for clef Key, the two notes (hidden and null ones are not
-// told) and the printed lines.
-QString spokenStaff(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const std::vector<QString> &texts);
-
 } // namespace sluchovka

@@ -4,6 +4,7 @@
 // pictures themselves look is in tst_staffdrawing.
 
 #include "ui/messages.h"
+#include "music/notenames.h"
 #include "staff/WriteNoty.h"
 
 #include <QAccessible>
