@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sluchovka {
@@ -214,95 +215,98 @@ void WriteNoty::resizeEvent(QResizeEvent *event)
     siteStaff();
 }
 
-WriteNoty::Look WriteNoty::lookOf(const StaffLayout &layout, const QColor &back, qreal ratio) const
+WriteNoty::Surface WriteNoty::surfaceOf(const QColor &back, qreal ratio) const
 {
     // The button text colour, unless the background is one the palette's text does not read on
     // (a dark desktop's light text on the yellow of a right answer).
-    return {layout, back, textOn(palette().color(QPalette::ButtonText), back), font(), size(), ratio};
+    return {back, textOn(palette().color(QPalette::ButtonText), back), font(), size(), ratio};
 }
 
 void WriteNoty::prepareDrawing(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const QString &Text,
-                               const QColor &background)
+                               std::initializer_list<QColor> backgrounds)
 {
-    // A see-through background shows what lies beneath the view, which a picture cannot keep.
-    if (background.alpha() != 255)
-        return;
     if (testAttribute(Qt::WA_PendingResizeEvent))
         siteStaff();
     std::vector<TextToPrint> texts;
     if (!Text.isEmpty())
         texts.push_back(laidOut(Text).measured);
-    StaffLayout layout = layoutStaff({m_origin, width()}, Key, Nota1, Nota2, texts);
+    const StaffLayout layout = layoutStaff({m_origin, width()}, Key, Nota1, Nota2, texts);
     if (!layout.refusal.isEmpty())
         return;
-    Look look = lookOf(layout, background, devicePixelRatioF());
-    for (const KeptLook &kept : m_kept)
-        if (kept.look == look)
-            return;
-    QPixmap picture(QSize(static_cast<int>(std::ceil(width() * look.ratio)),
-                          static_cast<int>(std::ceil(height() * look.ratio))));
-    picture.setDevicePixelRatio(look.ratio);
-    {
-        QPainter painter(&picture);
-        paintLook(painter, look);
+    for (const QColor &background : backgrounds) {
+        // A see-through background shows what lies beneath the view, which a picture cannot keep.
+        if (background.alpha() != 255)
+            continue;
+        Surface surface = surfaceOf(background, devicePixelRatioF());
+        if (std::any_of(m_kept.begin(), m_kept.end(), [&](const KeptDrawing &kept) {
+                return kept.surface == surface && kept.layout == layout;
+            }))
+            continue;
+        QPixmap picture(QSize(static_cast<int>(std::ceil(width() * surface.ratio)),
+                              static_cast<int>(std::ceil(height() * surface.ratio))));
+        picture.setDevicePixelRatio(surface.ratio);
+        {
+            QPainter painter(&picture);
+            paintLayout(painter, layout, surface);
+        }
+        m_kept[m_keptNext++ % m_kept.size()] = {layout, std::move(surface), std::move(picture)};
     }
-    m_kept[m_keptNext++ % m_kept.size()] = {std::move(look), std::move(picture)};
 }
 
 void WriteNoty::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-    const Look look = lookOf(m_layout, BackColor(), (target ? target : painter.device())->devicePixelRatioF());
+    const Surface surface = surfaceOf(BackColor(), (target ? target : painter.device())->devicePixelRatioF());
     // A picture drawn ahead gives the same pixels where it lands on whole device pixels, as the
     // staff's rules and glyphs are placed on them.
     const QTransform &toDevice = painter.deviceTransform();
-    const bool whole = toDevice.type() <= QTransform::TxScale && toDevice.m11() == look.ratio &&
-                       toDevice.m22() == look.ratio && toDevice.dx() == std::floor(toDevice.dx()) &&
+    const bool whole = toDevice.type() <= QTransform::TxScale && toDevice.m11() == surface.ratio &&
+                       toDevice.m22() == surface.ratio && toDevice.dx() == std::floor(toDevice.dx()) &&
                        toDevice.dy() == std::floor(toDevice.dy());
-    if (whole && look.back.alpha() == 255) {
-        for (const KeptLook &kept : m_kept)
-            if (kept.look == look) {
+    if (whole && surface.back.alpha() == 255) {
+        for (const KeptDrawing &kept : m_kept)
+            if (kept.surface == surface && kept.layout == m_layout) {
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
                 painter.drawPixmap(0, 0, kept.picture);
                 return;
             }
     }
-    paintLook(painter, look);
+    paintLayout(painter, m_layout, surface);
 }
 
-void WriteNoty::paintLook(QPainter &painter, const Look &look)
+void WriteNoty::paintLayout(QPainter &painter, const StaffLayout &layout, const Surface &surface)
 {
-    painter.fillRect(QRect(QPoint(0, 0), look.size), look.back);
+    painter.fillRect(QRect(QPoint(0, 0), surface.size), surface.back);
 
     // Black on the design's light and yellow backgrounds; white on a dark button face, where black
     // would hardly show.
-    const QColor ink = inkOn(look.back);
+    const QColor ink = inkOn(surface.back);
     // Glyphs are outlines and rules snap to the painter's device, so grabs and renders into images
     // of another pixel ratio are drawn at their own resolution.
-    for (const QRectF &line : look.layout.staffLines)
+    for (const QRectF &line : layout.staffLines)
         paintRule(painter, line, ink);
-    for (const QRectF &line : look.layout.ledgerLines)
+    for (const QRectF &line : layout.ledgerLines)
         paintRule(painter, line, ink);
-    for (const PlacedGlyph &glyph : look.layout.glyphs)
+    for (const PlacedGlyph &glyph : layout.glyphs)
         paintPicture(painter, glyph.picture, glyph.topLeft, ink);
 
     // The idle staff prints nothing: asking for the ascent would load the bold face of the
     // interval's name for the window's first frame, which shows no name.
-    if (look.layout.texts.empty())
+    if (layout.texts.empty())
         return;
     // Every property of the view's face, as on the view itself: a picture's painter would take
     // what the face leaves unset from the application's font.
-    QFont face = look.font;
+    QFont face = surface.font;
     face.setResolveMask(QFont::AllPropertiesResolved);
     painter.setFont(face);
-    painter.setPen(look.text);
+    painter.setPen(surface.text);
     const int ascent = painter.fontMetrics().ascent();
-    for (const PlacedText &line : look.layout.texts) {
+    for (const PlacedText &line : layout.texts) {
         // The baseline where drawText() would put it: on the whole pixel of the rounded ascent.
-        const QTextLayout &layout = *laidOut(line.text).layout;
-        const qreal lineAscent = layout.lineCount() > 0 ? layout.lineAt(0).ascent() : 0;
-        layout.draw(&painter, QPointF(line.at.x(), line.at.y() + ascent - lineAscent));
+        const QTextLayout &laid = *laidOut(line.text).layout;
+        const qreal lineAscent = laid.lineCount() > 0 ? laid.lineAt(0).ascent() : 0;
+        laid.draw(&painter, QPointF(line.at.x(), line.at.y() + ascent - lineAscent));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,12 +47,12 @@ public:
     // Prints a line above the staff, over any printed before; ClearText takes them all away.
     void PrintText(const QString &Text);
     // Draws ahead the picture the view will show once it draws clef Key with the two notes, Text
-    // is its only printed line (none when empty) and `background` its colour: PrintText then
+    // is its only printed line (none when empty) and its colour one of `backgrounds`: PrintText then
     // measures and shapes nothing, and the repaint that shows them copies the picture instead of
     // drawing the staff and the text. What is drawn stays the same; a picture that no longer
     // matches what the view shows (another drawing, colour, face, size or resolution) is not used.
     void prepareDrawing(std::int16_t Key, const clsNota *Nota1, const clsNota *Nota2, const QString &Text,
-                        const QColor &background);
+                        std::initializer_list<QColor> backgrounds);
     void ClearText();
 
     // The printed lines since the last ClearText, with their print positions.
@@ -93,18 +94,17 @@ private:
     // A kept note, or none.
     const clsNota *note(int i) const;
 
-    // Everything a paint reads: what the view shows, its colours, its face and the surface.
-    struct Look {
-        StaffLayout layout;
+    // Everything a paint reads besides the layout: its colours, its face and the surface.
+    struct Surface {
         QColor back;
         QColor text;
         QFont font;
         QSize size;
         qreal ratio = 1;
-        bool operator==(const Look &) const = default;
+        bool operator==(const Surface &) const = default;
     };
-    Look lookOf(const StaffLayout &layout, const QColor &back, qreal ratio) const;
-    void paintLook(QPainter &painter, const Look &look);
+    Surface surfaceOf(const QColor &back, qreal ratio) const;
+    void paintLayout(QPainter &painter, const StaffLayout &layout, const Surface &surface);
 
     void relayout();
     void siteStaff();
@@ -121,11 +121,12 @@ private:
     StaffLayout m_layout;
 
     // The pictures drawn ahead for a verdict: one over the button face, one over the yellow.
-    struct KeptLook {
-        Look look;
+    struct KeptDrawing {
+        StaffLayout layout;
+        Surface surface;
         QPixmap picture;
     };
-    std::array<KeptLook, 2> m_kept;
+    std::array<KeptDrawing, 2> m_kept;
     std::size_t m_keptNext = 0;
 
     std::vector<LaidOutText> m_laidOut;

@@ -598,7 +598,7 @@ void TestWriteNoty::keptTextLayoutsDrawAsDrawText()
     auto view = mainView();
     view->setBackColor(QColor(255, 255, 0));
     if (aheadOnly) {
-        view->prepareDrawing(-1, nullptr, nullptr, before, QColor(255, 255, 0));
+        view->prepareDrawing(-1, nullptr, nullptr, before, {QColor(255, 255, 0)});
     } else if (!before.isNull()) {
         view->PrintText(before);
         view->grab();
@@ -666,7 +666,7 @@ void TestWriteNoty::preparedDrawingsLookAsDrawnAfresh()
             const clsNota a = parseNote(QStringLiteral("25"));
             const clsNota b = parseNote(QStringLiteral("28#"));
             view->prepareDrawing(0, &a, &b, prepared,
-                                 yellow ? QColor(255, 255, 0) : view->palette().color(QPalette::Button));
+                                 {yellow ? QColor(255, 255, 0) : view->palette().color(QPalette::Button)});
         }
         QString printed = prepared;
         if (change == QLatin1String("another text"))

@@ -20,13 +20,6 @@ namespace sluchovka {
 
 namespace {
 constexpr std::chrono::milliseconds kPrepareVerdictText{20};
-
-// The staff's background as renderStaff gives it: yellow after a right verdict, otherwise the
-// system's button face.
-QColor staffBackground(const StaffShown &staff, const QWidget &view)
-{
-    return staff.highlighted ? kYellow : view.palette().color(QPalette::Button);
-}
 } // namespace
 
 void frmSluchovka::ShowTask()
@@ -45,12 +38,12 @@ void frmSluchovka::ShowTask()
     // key copies pictures and neither measures nor shapes a text. Later than this task's frame,
     // which a zero timer could still precede.
     QTimer::singleShot(kPrepareVerdictText, WriteNoty1, [this] {
-        if (m_drill.waitingForAnswer())
-            for (Verdict verdict : {Verdict::Wrong, Verdict::Right}) {
-                const StaffShown after = m_drill.staffAfterVerdict(verdict);
-                WriteNoty1->prepareDrawing(after.clef, &after.first, &after.second, after.printed,
-                                           staffBackground(after, *WriteNoty1));
-            }
+        // Both verdicts draw the same staff; only a right one turns it yellow.
+        if (m_drill.waitingForAnswer()) {
+            const StaffShown after = m_drill.staffAfterVerdict(Verdict::Wrong);
+            WriteNoty1->prepareDrawing(after.clef, &after.first, &after.second, after.printed,
+                                       {WriteNoty1->palette().color(QPalette::Button), kYellow});
+        }
         const DrillScreen &s = m_shown;
         lblRightCount->prepare(QString::number(s.rightCount + 1));
         lblFalseCount->prepare(QString::number(s.wrongCount + 1));
