@@ -1,5 +1,6 @@
 #include "settings/settingsdialog.h"
 
+#include "ui/accesskeys.h"
 #include "ui/uilook.h"
 
 #include <QAbstractEventDispatcher>
@@ -78,18 +79,10 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
     // An access key operates its control now, not in the animated click's 100 ms: an Enter or Esc
     // typed right behind it then confirms or discards a choice that already holds it. An access
     // key that several controls share only moves the focus, as Qt does it.
-    if (event->type() == QEvent::Shortcut) {
-        auto *control = qobject_cast<QAbstractButton *>(watched);
-        const auto *shortcut = static_cast<QShortcutEvent *>(event);
-        if (control && !shortcut->isAmbiguous() && shortcut->key() == control->shortcut()) {
-            if (control->isEnabled()) {
-                if (control->focusPolicy() & Qt::TabFocus)
-                    control->setFocus(Qt::ShortcutFocusReason);
-                control->click();
-            }
-            return true;
-        }
-    }
+    auto *control = qobject_cast<QAbstractButton *>(watched);
+    if (event->type() == QEvent::Shortcut && control &&
+        operateByAccessKey(*control, *static_cast<QShortcutEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,7 +3,7 @@
 #include "window/frmSluchovka.h"
 
 #include "drill/keymap.h"
-#include "window/setcompanion.h"
+#include "ui/accesskeys.h"
 
 #include <QKeyEvent>
 #include <QShortcutEvent>
@@ -71,16 +71,10 @@ bool frmSluchovka::eventFilter(QObject *watched, QEvent *event)
     // animated click lands 100 ms later, on the button and the set as they are by then.
     if (event->type() == QEvent::Shortcut) {
         auto *button = qobject_cast<QPushButton *>(watched);
-        const auto *shortcut = static_cast<QShortcutEvent *>(event);
         const bool command = button == cmdZpusob || button == cmdRozsah || button == cmdStart ||
                              button == cmdEndSession;
-        if (button && command && !shortcut->isAmbiguous() && shortcut->key() == button->shortcut()) {
-            if (button->isEnabled()) {
-                button->setFocus(Qt::ShortcutFocusReason);
-                button->click();
-            }
+        if (button && command && operateByAccessKey(*button, *static_cast<QShortcutEvent *>(event)))
             return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
