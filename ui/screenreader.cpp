@@ -32,11 +32,16 @@ void tellOne(QObject *object, bool shown)
 
 } // namespace
 
-void hideFromScreenReaders(QWidget *widget)
+void replaceAccessibleInterface(QWidget *widget, QAccessibleInterface *iface)
 {
     if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(widget))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
-    QAccessible::registerAccessibleInterface(new HiddenAccessible(widget));
+    QAccessible::registerAccessibleInterface(iface);
+}
+
+void hideFromScreenReaders(QWidget *widget)
+{
+    replaceAccessibleInterface(widget, new HiddenAccessible(widget));
 }
 
 void tellShownWithContents(QWidget *widget, bool shown)

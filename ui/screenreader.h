@@ -1,8 +1,12 @@
 #pragma once
 
+class QAccessibleInterface;
 class QWidget;
 
 namespace sluchovka {
+
+// Replaces whatever accessible interface Qt made (or would make) for the widget by `iface`.
+void replaceAccessibleInterface(QWidget *widget, QAccessibleInterface *iface);
 
 // Keeps a widget that only repeats what another one reads (a symbol beside its words, a caption
 // whose words another label reads with its own) out of what a screen reader reads: Orca's flat

@@ -62,14 +62,6 @@ public:
     }
 };
 
-// Replaces whatever interface Qt made (or would make) for the widget by ours.
-void useInterface(QWidget *widget, QAccessibleInterface *iface)
-{
-    if (QAccessibleInterface *old = QAccessible::queryAccessibleInterface(widget))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
-    QAccessible::registerAccessibleInterface(iface);
-}
-
 class AnnouncerAccessible : public QAccessibleWidget {
 public:
     explicit AnnouncerAccessible(VerdictAnnouncer *w) : QAccessibleWidget(w, QAccessible::Notification) {}
@@ -92,7 +84,7 @@ VerdictAnnouncer::VerdictAnnouncer(QWidget *parent) : QWidget(parent)
     // without changing the window's look. It stays shown: showing and hiding a widget repaints
     // what lies beneath it, the window's background among it, at every verdict.
     setGeometry(0, 0, 1, 1);
-    useInterface(this, new AnnouncerAccessible(this));
+    replaceAccessibleInterface(this, new AnnouncerAccessible(this));
 }
 
 void VerdictAnnouncer::announce(const QString &text)
@@ -134,7 +126,7 @@ void SetCompanion::nameControls(const CompanionControls &controls)
             case AnswerGroup::Accidental: name = QString::fromUtf8(kAccidentalNames[static_cast<std::size_t>(i)]); break;
             }
             button->setAccessibleName(name);
-            useInterface(button, new AnswerButtonAccessible(button));
+            replaceAccessibleInterface(button, new AnswerButtonAccessible(button));
         }
     }
     // The numbers are labelled by their captions.
