@@ -67,9 +67,8 @@ CachedLabel *makeBoxedNumber(QWidget *parent, const char *name, const QRect &pla
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(place.adjusted(1, 1, -1, -1));
-    // The number fills the box's inside with the window's colour, which is what shows there
-    // anyway: a new number then repaints the label alone, not the box and the window below it.
-    label->setAutoFillBackground(true);
+    // The number's pictures cover the box's inside with the window's colour, which is what shows
+    // there anyway: a new number then repaints the label alone, not the box and the window below.
     return label;
 }
 
@@ -229,8 +228,7 @@ void frmSluchovka::buildControls()
     // Sized when a verdict gives it its text: measuring "#" now would load the bold face for
     // a label the first frame does not show.
     // On the window's background, clear of the staff and the task number below and beside it:
-    // filled with that colour, the verdict shows it without painting the window beneath.
-    lblHodnoceni->setAutoFillBackground(true);
+    // its pictures carry that colour, so the verdict shows it without painting the window beneath.
     lblZadani = makeLabel(central, "lblZadani", QString(), 168, 274);
     lblZadani->setFont(uiFont(13, true));
     lblSipka = makeLabel(central, "lblSipka", QString(), 212, 274);
