@@ -47,13 +47,11 @@ constexpr qreal kStaffScale = kStaffSpace / kFontSpace;
 constexpr qreal kInkMargin = 1.0 / 32;
 // An accidental's ink ends this far before its head's ink, as LilyPond sets every sign.
 constexpr qreal kAccidentalGap = 0.35 * kStaffSpace;
-// The design puts each accidental's box 14 pixels left of its head's (a natural's first one too).
-constexpr qreal kAccidentalColumn = 14;
 
 enum class Placement {
     Centred, // in the design's box (the clefs)
     Left,    // at its left edge, less the margin: a head
-    BeforeHead, // an accidental: its ink ends kAccidentalGap before the ink of a head kAccidentalColumn to its right
+    BeforeHead, // an accidental: its ink ends kAccidentalGap before the ink of a head AccidentalColumn to its right
 };
 
 struct Glyph {
@@ -135,7 +133,7 @@ public:
                 break;
             case Placement::Left: x = kInkMargin - bounds.left() * kStaffScale; break;
             case Placement::BeforeHead:
-                x = kAccidentalColumn + kInkMargin - kAccidentalGap - bounds.right() * kStaffScale;
+                x = AccidentalColumn + kInkMargin - kAccidentalGap - bounds.right() * kStaffScale;
                 break;
             }
             QTransform toDesign;

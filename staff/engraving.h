@@ -10,6 +10,10 @@ class QPainter;
 
 namespace sluchovka {
 
+// How far left of its head's box the staff places an accidental's box (a natural's first one too),
+// in logical pixels: the engraving sets every accidental's ink against a head that far right.
+inline constexpr int AccidentalColumn = 14;
+
 // A glyph of LilyPond's music font (Emmentaler), compiled into the program, so the staff looks the
 // same whatever fonts a computer has and is engraved as LilyPond engraves it.
 enum class StaffPicture { None, Treble, CClef, Bass, Head, Sharp, DoubleSharp, Flat, DoubleFlat, Natural };

@@ -31,8 +31,9 @@ constexpr int kHighestStep = 7; // above the top line: three ledger lines and a 
 constexpr int kLowestStep = 15; // below the top line
 // Each of the two notes has its own column, against the staff's left edge.
 constexpr std::array<int, 2> kHeadX{80, 155};
-constexpr std::array<int, 2> kAccidentalX{66, 141};
-constexpr std::array<int, 2> kNaturalX{141, 127}; // only the second note has naturals
+constexpr std::array<int, 2> kAccidentalX{kHeadX[0] - AccidentalColumn, kHeadX[1] - AccidentalColumn};
+// Only the second note has naturals, the second one a column further left.
+constexpr std::array<int, 2> kNaturalX{kHeadX[1] - AccidentalColumn, kHeadX[1] - 2 * AccidentalColumn};
 // Tops of the accidentals' design pictures against the head's top, so that each one's anchor row
 // meets the head's middle row; a double flat stands where the design's flat next to the head does.
 constexpr int kHeadMiddle = 5;
