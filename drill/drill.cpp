@@ -155,7 +155,8 @@ bool Drill::showTask()
         m_prompt.arrow = shown.arrow;
         m_prompt.descending = shown.descending;
         // Read in full words whatever the style shows.
-        m_prompt.spoken = constructPrompt(*task->Nota1, *task->Nota2, key, false).text;
+        m_prompt.spoken = m_method.abbreviated ? constructPrompt(*task->Nota1, *task->Nota2, key, false).text
+                                               : shown.text;
     }
     resetAnswerGroups();
     if (m_method.timeLimit)
@@ -209,12 +210,9 @@ bool Drill::pressable(AnswerGroup group, int index) const
 
 PressResult Drill::press(AnswerGroup group, int index)
 {
-    if (!waitingForAnswer() || index < 0 || index >= groupSize(group) || !frameShown(group))
+    if (!waitingForAnswer() || !frameShown(group) || !pressable(group, index))
         return {};
-    AnswerGroupShown &shown = m_groups[groupIndex(group)];
-    if (shown.marked >= 0 || !shown.open)
-        return {};
-    shown.marked = index;
+    m_groups[groupIndex(group)].marked = index;
     PressResult result{true, Verdict::None, FocusTarget::EndSession};
     if (!CheckAnswer(group, index)) {
         AnswerWrong(false);
