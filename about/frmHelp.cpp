@@ -27,17 +27,31 @@ const char *const keypadSpokenLines[] = {
     "2 zmenšená nebo dvojité béčko", "8 zvětšená nebo dvojitý křížek",
 };
 
+// The card's captions and the texts they head, as shown; a screen reader reads each pair as one
+// line, the text's first letter in lower case.
+constexpr const char *headingText = "Ovládání programu z klávesnice";
+constexpr const char *numberRowCaption = "Klávesy s čísly nad písmeny:";
+constexpr const char *keypadCaption = "Čísla na numerické klávesnici:";
+constexpr const char *lettersCaption = "Klávesy s písmeny:";
+constexpr const char *lettersText = "Odpovídají názvům tónů.";
+constexpr const char *holdCaption = "Klávesa Q:";
+constexpr const char *holdText = "Pozastavení nebo pokračování";
+constexpr const char *replayCaption = "Klávesa R:";
+constexpr const char *replayText = "Zahrát úlohu znovu";
+constexpr const char *endCaption = "Klávesa Esc:";
+constexpr const char *endText = "Ukončení sady";
+
 constexpr const char *orcaText =
     "S Orcou: numerickou klávesnici si Orca v rozložení klávesnice Stolní počítač bere pro sebe. "
     "Zvolte v Orce rozložení Přenosný počítač, nebo velikost a posuvku vyberte klávesou Tab a mezerníkem.";
 
 template <std::size_t N>
-QString joinLines(const char *const (&lines)[N])
+QString joinLines(const char *const (&lines)[N], const QString &separator = QStringLiteral("\r\n"))
 {
     QStringList list;
     for (const char *line : lines)
         list << QString::fromUtf8(line);
-    return list.join(QStringLiteral("\r\n"));
+    return list.join(separator);
 }
 
 struct LabelRow {
@@ -60,12 +74,12 @@ constexpr SpokenPair spokenPairs[] = {
     {&frmHelp::lblReplayKey, &frmHelp::lblReplay}, {&frmHelp::lblEscKey, &frmHelp::lblEsc},
 };
 
-QString spokenList(const char *const *lines, std::size_t count)
+QString spokenPair(const char *caption, const QString &text)
 {
-    QStringList list;
-    for (std::size_t i = 0; i < count; ++i)
-        list << QString::fromUtf8(lines[i]);
-    return list.join(QStringLiteral("; "));
+    QString spoken = text;
+    if (!spoken.isEmpty())
+        spoken[0] = spoken[0].toLower();
+    return QString::fromUtf8(caption) + QLatin1Char(' ') + spoken;
 }
 
 } // namespace
@@ -85,15 +99,15 @@ QStringList helpSpokenLines()
     QStringList numberRow;
     for (const char *line : numberRowLines)
         numberRow << QString::fromUtf8(line).replace(QStringLiteral(" - "), QStringLiteral(" "));
+    // The number row's lines are said as they read; the keypad's with its signs in words.
     return {
-        QStringLiteral("Ovládání programu z klávesnice"),
-        QStringLiteral("Klávesy s čísly nad písmeny: ") + numberRow.join(QStringLiteral("; ")),
-        QStringLiteral("Čísla na numerické klávesnici: ") +
-            spokenList(keypadSpokenLines, std::size(keypadSpokenLines)),
-        QStringLiteral("Klávesy s písmeny: odpovídají názvům tónů."),
-        QStringLiteral("Klávesa Q: pozastavení nebo pokračování"),
-        QStringLiteral("Klávesa R: zahrát úlohu znovu"),
-        QStringLiteral("Klávesa Esc: ukončení sady"),
+        QString::fromUtf8(headingText),
+        spokenPair(numberRowCaption, numberRow.join(QStringLiteral("; "))),
+        spokenPair(keypadCaption, joinLines(keypadSpokenLines, QStringLiteral("; "))),
+        spokenPair(lettersCaption, QString::fromUtf8(lettersText)),
+        spokenPair(holdCaption, QString::fromUtf8(holdText)),
+        spokenPair(replayCaption, QString::fromUtf8(replayText)),
+        spokenPair(endCaption, QString::fromUtf8(endText)),
         QString::fromUtf8(orcaText),
     };
 }
@@ -116,19 +130,19 @@ frmHelp::frmHelp(QWidget *owner)
     QFont headingFont = captionFont;
     headingFont.setPixelSize(13);
     static const LabelRow rows[] = {
-        {&frmHelp::lblText, "Ovládání programu z klávesnice", 8, 8, LabelRow::Heading},
-        {&frmHelp::Label1, "Klávesy s čísly nad písmeny:", 8, 32, LabelRow::Caption},
+        {&frmHelp::lblText, headingText, 8, 8, LabelRow::Heading},
+        {&frmHelp::Label1, numberRowCaption, 8, 32, LabelRow::Caption},
         {&frmHelp::lblNahore, nullptr, 8, 48, LabelRow::Plain},
-        {&frmHelp::Label2, "Čísla na numerické klávesnici:", 192, 32, LabelRow::Caption},
+        {&frmHelp::Label2, keypadCaption, 192, 32, LabelRow::Caption},
         {&frmHelp::lblNum, nullptr, 192, 48, LabelRow::Plain},
-        {&frmHelp::Label3, "Klávesy s písmeny:", 192, 120, LabelRow::Caption},
-        {&frmHelp::Label4, "Odpovídají názvům tónů.", 192, 136, LabelRow::Plain},
-        {&frmHelp::Label5, "Klávesa Q:", 192, 160, LabelRow::Caption},
-        {&frmHelp::Label6, "Pozastavení nebo pokračování", 192, 176, LabelRow::Plain},
-        {&frmHelp::lblReplayKey, "Klávesa R:", 8, 186, LabelRow::Caption},
-        {&frmHelp::lblReplay, "Zahrát úlohu znovu", 94, 186, LabelRow::Plain},
-        {&frmHelp::lblEscKey, "Klávesa Esc:", 8, 204, LabelRow::Caption},
-        {&frmHelp::lblEsc, "Ukončení sady", 94, 204, LabelRow::Plain},
+        {&frmHelp::Label3, lettersCaption, 192, 120, LabelRow::Caption},
+        {&frmHelp::Label4, lettersText, 192, 136, LabelRow::Plain},
+        {&frmHelp::Label5, holdCaption, 192, 160, LabelRow::Caption},
+        {&frmHelp::Label6, holdText, 192, 176, LabelRow::Plain},
+        {&frmHelp::lblReplayKey, replayCaption, 8, 186, LabelRow::Caption},
+        {&frmHelp::lblReplay, replayText, 94, 186, LabelRow::Plain},
+        {&frmHelp::lblEscKey, endCaption, 8, 204, LabelRow::Caption},
+        {&frmHelp::lblEsc, endText, 94, 204, LabelRow::Plain},
         {&frmHelp::lblOrca, orcaText, 8, 228, LabelRow::Plain},
     };
     for (const LabelRow &row : rows) {
