@@ -7,7 +7,6 @@
 #include "processtestsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -71,13 +70,8 @@ public:
         m_server.start(m_pipewire, {});
         if (!m_server.waitForStarted(boundMs))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!answers()) {
-            if (clock.elapsed() > boundMs || m_server.state() == QProcess::NotRunning)
-                return false;
-            m_server.waitForFinished(20);
-        }
+        if (!waitUntilAnswers(m_server, socket(), boundMs))
+            return false;
         m_manager.start(m_wireplumber, {});
         if (!m_manager.waitForStarted(boundMs))
             return false;
@@ -97,7 +91,6 @@ public:
     }
 
 private:
-    bool answers() const { return socketAnswers(socket()); }
 
     QString m_dir;
     QString m_pipewire;

@@ -1,9 +1,12 @@
 #pragma once
 
 // The process around a test or a benchmark: an environment variable set for a scope, the
-// figures the kernel keeps of the process itself, and whether a server's socket takes a call.
+// figures the kernel keeps of the process itself, and whether (or once) a server's socket takes a
+// call.
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +32,20 @@ inline bool socketAnswers(const QString &path)
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
     ::close(fd);
     return ok;
+}
+
+// Waits, at most `boundMs`, until the started `server` takes calls on its socket at `path`;
+// false once the bound passes or the server has gone.
+inline bool waitUntilAnswers(QProcess &server, const QString &path, int boundMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!socketAnswers(path)) {
+        if (clock.elapsed() > boundMs || server.state() == QProcess::NotRunning)
+            return false;
+        server.waitForFinished(20);
+    }
+    return true;
 }
 
 // Sets an environment variable for the life of the object, then restores it (or unsets it, if

@@ -141,16 +141,7 @@ public:
                                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket()});
         if (!m_server.waitForStarted(boundMs))
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < boundMs) {
-            if (answers())
-                return true;
-            m_server.waitForFinished(20);
-            if (m_server.state() == QProcess::NotRunning)
-                return false;
-        }
-        return false;
+        return waitUntilAnswers(m_server, socket(), boundMs);
     }
     // As a crash would: SIGKILL, the socket file left behind.
     void kill()
@@ -174,7 +165,6 @@ public:
     }
 
 private:
-    bool answers() const { return socketAnswers(socket()); }
 
     QString m_dir;
     QString m_program;
