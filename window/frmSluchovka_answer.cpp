@@ -68,10 +68,9 @@ void frmSluchovka::render()
     if (all || s.taskNumber != was.taskNumber)
         lblCisUkolu->setText(QString::number(s.taskNumber));
 
-    const std::array<QGroupBox *, 4> frames{fraIntervaly, fraVelikost, fraNoty, fraPosuvky};
-    for (std::size_t g = 0; g < frames.size(); ++g)
-        if (all || s.framesShown[g] != was.framesShown[g])
-            showFrame(frames[g], s.framesShown[g]);
+    for (AnswerGroup g : kAnswerGroups)
+        if (all || s.framesShown[groupIndex(g)] != was.framesShown[groupIndex(g)])
+            showFrame(answerFrame(g), s.framesShown[groupIndex(g)]);
     // The frames go off before their buttons change: at the end of a set the buttons, off since
     // the verdict, then keep their look, and only the marked ones repaint.
     if (all || s.running != was.running)
